@@ -7,26 +7,33 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(
+# What building and playing need.
+build_packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libxmp-dev libpng-dev zlib1g-dev
+)
+# What the tests add: the test libraries, a desktop to run the real program on
+# with the tools that drive and look at it, sound tools, and the Python the
+# asset checks and end-to-end tests run on.
+test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox xdotool wmctrl x11-utils imagemagick sox
-  clang libclang-rt-14-dev
   python3 python3-pil python3-numpy fonts-dejavu-core
 )
 
+# install_missing PACKAGE...: apt-get installs those not installed yet, as
+# root or through sudo.
 install_missing() {
   local missing=()
-  for p in "${packages[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   local sudo=()
   [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   echo "Installing: ${missing[*]}"
-  "${sudo[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 }
 
 build() {
@@ -37,25 +44,27 @@ build() {
 }
 
 mode=${1:-run}
-install_missing
 case "$mode" in
   run)
+    install_missing "${build_packages[@]}"
     build build
     exec build/skyward/skyward
     ;;
   build)
+    install_missing "${build_packages[@]}"
     build build
     ;;
   test)
+    install_missing "${build_packages[@]}" "${test_packages[@]}"
     werror=OFF
     [ "${CI:-}" = "true" ] && werror=ON
     build build -DSKYWARD_WERROR=$werror
     tools/check_layering.sh
-    ctest --test-dir build --output-on-failure -j 2
+    ctest --test-dir build --output-on-failure --no-tests=error -j 2
     # The unit and whole-frame tests once more under AddressSanitizer and
     # UndefinedBehaviorSanitizer (the end-to-end tests run the plain build).
     build build-sanitize -DSKYWARD_WERROR=$werror -DSKYWARD_SANITIZE=ON -DSKYWARD_BENCH=OFF
-    ctest --test-dir build-sanitize --output-on-failure -j 2 -LE e2e
+    ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j 2 -LE e2e
     ;;
   *)
     echo "usage: $0 run|test|build" >&2

@@ -1,5 +1,6 @@
 // Textured sprites drawn in software into the frame buffer: rotated about the
 // picture centre, black transparent, alpha-blended.
+#include <algorithm>
 #include <array>
 #include <cmath>
 

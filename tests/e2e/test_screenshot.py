@@ -13,29 +13,38 @@ WINDOWED = "[Game Data]\r\nHiScore = 4855\r\nFullScreen = 0\r\nUseAudio = 0\r\nU
 SIZE = 921654
 
 
+def score_line(x, window):
+    """The top 60 rows of the window as the screen shows them."""
+    shot = x.screenshot(os.path.join(x.tmp, "root.png"))
+    wx, wy = x.window_origin(window)
+    with Image.open(shot) as root:
+        return root.convert("RGB").crop((wx, wy, wx + 640, wy + 60))
+
+
+def lit(picture):
+    return sum(1 for v in picture.convert("L").getdata() if v > 64)
+
+
 class ScreenshotTest(unittest.TestCase):
     def test_f12_saves_what_the_window_shows_and_replaces_it(self):
         with XSession() as x:
             game = x.program_copy(WINDOWED)
             proc = x.start_game(game)
             window = x.wait_window(GAME_TITLE)
-            time.sleep(1)  # past the first frames
+            # The score line is drawn in every frame from the first on.
+            wait_for(lambda: lit(score_line(x, window)) > 2000, 20, what="the score line")
             path = os.path.join(game, "screen.bmp")
             x.key("F12")
             wait_for(lambda: os.path.exists(path) and os.path.getsize(path) == SIZE, 20,
                      what="screen.bmp")
-            shot = x.screenshot(os.path.join(x.tmp, "root.png"))
-            wx, wy = x.window_origin(window)
-            with Image.open(path) as saved, Image.open(shot) as root:
+            shown = score_line(x, window)
+            with Image.open(path) as saved:
                 self.assertEqual((saved.size, saved.mode), ((640, 480), "RGB"))
                 # The score line at the top stands still while the pages
                 # below it move on; only a twinkling star may differ there.
-                shown = root.convert("RGB").crop((wx, wy, wx + 640, wy + 60))
                 diff = ImageChops.difference(saved.convert("RGB").crop((0, 0, 640, 60)), shown)
                 changed = sum(1 for v in diff.convert("L").getdata() if v > 24)
                 self.assertLess(changed, 100)
-                lit = sum(1 for v in shown.convert("L").getdata() if v > 64)
-                self.assertGreater(lit, 2000)  # the score line is there to compare
             first = os.stat(path).st_mtime_ns
             time.sleep(0.05)
             x.key("F12")

@@ -6,6 +6,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -34,6 +35,7 @@ class XSession:
     def __init__(self, width=1024, height=768):
         self.width, self.height = width, height
         self.procs = []
+        self.target = None
         self.tmp = tempfile.mkdtemp(prefix="skyward-e2e-")
 
     def __enter__(self):
@@ -51,17 +53,20 @@ class XSession:
         self.display = f":{number}"
         self.env = dict(os.environ, DISPLAY=self.display, SDL_VIDEODRIVER="x11",
                         SDL_AUDIODRIVER=os.environ.get("SKYWARD_AUDIODRIVER", "dummy"))
-        wm = subprocess.Popen(["openbox"], env=self.env, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL)
+        # Openbox claims the screen first and loads its theme and fonts after;
+        # a window mapped in between is never managed, and its program waits
+        # for it forever. Openbox runs its --startup command once it manages
+        # windows, so the desktop is ready when the marker file appears.
+        ready = os.path.join(self.tmp, "wm-ready")
+        wm = subprocess.Popen(["openbox", "--startup", f"touch {ready}"], env=self.env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.procs.append(wm)
-        wait_for(self._wm_ready, 20, what="the window manager")
+        wait_for(lambda: os.path.exists(ready), 60, what="the window manager")
         return self
 
-    def _wm_ready(self):
-        out = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
-        return "window id" in out
-
-    def __exit__(self, *exc):
+    def __exit__(self, exc_type, exc, tb):
+        if exc_type is not None:
+            self.report_failure()
         for proc in reversed(self.procs):
             if proc.poll() is None:
                 proc.send_signal(signal.SIGTERM)
@@ -71,6 +76,34 @@ class XSession:
                     proc.kill()
                     proc.wait()
         shutil.rmtree(self.tmp, ignore_errors=True)
+
+    def report_failure(self):
+        """Shows why a test failed: the output of each program started, the
+        window tree, and a screenshot kept after the run."""
+        keep = os.path.join(os.environ.get("SKYWARD_BUILD_DIR") or tempfile.gettempdir(),
+                            "e2e-failures")
+        os.makedirs(keep, exist_ok=True)
+        shot = os.path.join(keep, f"{os.environ.get('SKYWARD_E2E_TEST', 'e2e')}-"
+                                  f"{time.strftime('%Y%m%d-%H%M%S')}-{os.getpid()}.png")
+        lines = ["", "=== end-to-end failure report ==="]
+        for log in sorted(self.program_logs()):
+            with open(log, errors="replace") as f:
+                text = f.read()
+            lines += [f"--- output of {os.path.dirname(log)}/skyward:", text or "(nothing)"]
+        tree = [line for line in self.window_tree().splitlines()
+                if line.strip() and "(has no name)" not in line and "child" not in line]
+        lines += ["--- window tree (named windows):"] + (tree or ["(no answer from the X server)"])
+        try:
+            self.screenshot(shot)
+            lines.append(f"--- screenshot kept: {shot}")
+        except AssertionError as error:
+            lines.append(f"--- no screenshot: {error}")
+        print("\n".join(lines), file=sys.stderr, flush=True)
+
+    def program_logs(self):
+        for root, _, files in os.walk(self.tmp):
+            if "stdout.log" in files:
+                yield os.path.join(root, "stdout.log")
 
     def run(self, args, check=True):
         result = subprocess.run(args, env=self.env, capture_output=True, text=True)
@@ -122,7 +155,23 @@ class XSession:
         return [int(w) for w in out.split()]
 
     def wait_window(self, name, timeout=30):
-        return wait_for(lambda: self.find_windows(name), timeout, what=f"window '{name}'")[0]
+        """Waits for a visible window named name; keys go to it from then on."""
+        self.target = wait_for(lambda: self.find_windows(name), timeout,
+                               what=f"window '{name}'")[0]
+        return self.target
+
+    def active_window(self):
+        out = self.run(["xdotool", "getactivewindow"], check=False).strip()
+        return int(out) if out.isdigit() else None
+
+    def wait_focus(self, window, timeout=20):
+        """Waits until window has the keyboard focus, giving it the focus."""
+        def focused():
+            if self.active_window() == window:
+                return True
+            self.run(["xdotool", "windowactivate", str(window)], check=False)
+            return False
+        wait_for(focused, timeout, interval=0.2, what=f"the focus on window {window:#x}")
 
     def window_geometry(self, window):
         """(x, y, width, height) of a window's client area on the screen."""
@@ -138,7 +187,13 @@ class XSession:
                       if line.strip().startswith("Absolute upper-left"))
         return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]))
 
-    def key(self, name, hold_ms=60):
+    def key(self, name, hold_ms=60, window=None):
+        """Presses and releases a key once window (by default the window last
+        waited for) has the focus."""
+        window = window if window is not None else self.target
+        if window is None:
+            raise AssertionError(f"key {name}: no window to send it to")
+        self.wait_focus(window)
         self.run(["xdotool", "keydown", name])
         time.sleep(hold_ms / 1000)
         self.run(["xdotool", "keyup", name])
@@ -201,8 +256,7 @@ class XSession:
     def dismiss_message_box(self, name="Error", timeout=30):
         """Waits for a message box, gives it the focus and presses Return."""
         box = wait_for(lambda: self.tree_windows(name), timeout, what=f"message box '{name}'")[0]
-        self.run(["xdotool", "windowfocus", "--sync", str(box)], check=False)
-        self.key("Return")
+        self.key("Return", window=box)
         wait_for(lambda: box not in self.tree_windows(name), timeout,
                  what=f"message box '{name}' to close")
         return box

@@ -10,6 +10,13 @@ seconds=${1:-60}
 shift || true
 out=${SKYWARD_FUZZ_DIR:-$root/build-fuzz}
 mkdir -p "$out/settings_corpus"
+# libFuzzer comes with clang; install it where it is missing.
+if ! command -v clang++ >/dev/null; then
+  sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang
+fi
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I "$root" "$here/settings_fuzz.cpp" "$root/shell/settings_text.cpp" -o "$out/settings_fuzz"
 exec "$out/settings_fuzz" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \

@@ -2,6 +2,7 @@
 // the old file surviving a write that fails.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
