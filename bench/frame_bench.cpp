@@ -2,28 +2,15 @@
 // real pictures loaded: an attract-page frame and a worst-case play frame.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
+#include "bench/headless_start.h"
 #include "game/waves.h"
 #include "game/world.h"
-#include "platform/headless.h"
-#include "platform/random.h"
 #include "present/assets.h"
 #include "shell/program.h"
 
 namespace {
 
-namespace headless = platform::headless;
-
-// Start-up in a scratch directory, so no settings file is read or written.
-void start_headless() {
-  const auto dir = std::filesystem::temp_directory_path() / "skyward-bench";
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
-  headless::reset();
-  sky::start_up();
-  platform::random_seed(1);
-}
+using bench::start_headless;
 
 void BM_AttractFrame(benchmark::State& state) {
   start_headless();
@@ -82,5 +69,3 @@ void BM_LoadAssets(benchmark::State& state) {
 BENCHMARK(BM_LoadAssets)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -10,18 +10,30 @@ FrameDiff::FrameDiff() : last_(static_cast<std::size_t>(screen_width * screen_he
   for (auto* v : {&rects_, &open_, &runs_, &next_}) v->reserve(tiles_x * tiles_y);
 }
 
-// Compares one tile and copies it into the remembered frame when it differs.
-bool FrameDiff::tile_changed(std::span<const Pixel> frame, int tx, int ty) {
-  bool changed = false;
-  const std::size_t bytes = tile_w * sizeof(Pixel);
+// Compares one tile row and copies its changed tiles into the remembered
+// frame, noting them in changed. A whole pixel row is compared first: most
+// rows of a frame equal those of the frame before.
+void FrameDiff::compare_tile_row(std::span<const Pixel> frame, int ty,
+                                 std::array<bool, tiles_x>& changed) {
+  changed.fill(false);
+  const std::size_t tile_bytes = tile_w * sizeof(Pixel);
+  const std::size_t row_bytes = screen_width * sizeof(Pixel);
   for (int row = ty * tile_h; row < (ty + 1) * tile_h; ++row) {
-    const std::size_t at = static_cast<std::size_t>(row * screen_width + tx * tile_w);
-    if (changed || std::memcmp(&frame[at], &last_[at], bytes) != 0) {
-      std::memcpy(&last_[at], &frame[at], bytes);
-      changed = true;
+    const std::size_t at = static_cast<std::size_t>(row * screen_width);
+    if (std::memcmp(&frame[at], &last_[at], row_bytes) == 0) continue;
+    for (std::size_t tx = 0; tx < tiles_x; ++tx) {
+      if (changed[tx]) continue;
+      const std::size_t col = tx * tile_w;
+      changed[tx] = std::memcmp(&frame[at + col], &last_[at + col], tile_bytes) != 0;
     }
   }
-  return changed;
+  for (std::size_t tx = 0; tx < tiles_x; ++tx) {
+    if (!changed[tx]) continue;
+    for (int row = ty * tile_h; row < (ty + 1) * tile_h; ++row) {
+      const std::size_t at = static_cast<std::size_t>(row * screen_width) + tx * tile_w;
+      std::memcpy(&last_[at], &frame[at], tile_bytes);
+    }
+  }
 }
 
 const std::vector<Rect>& FrameDiff::update(std::span<const Pixel> frame) {
@@ -36,10 +48,12 @@ const std::vector<Rect>& FrameDiff::update(std::span<const Pixel> frame) {
   // Runs of changed tiles along each tile row; a run with the same columns as
   // one in the row above extends that rectangle downwards.
   open_.clear();
+  std::array<bool, tiles_x> changed{};
   for (int ty = 0; ty < tiles_y; ++ty) {
+    compare_tile_row(frame, ty, changed);
     runs_.clear();
     for (int tx = 0; tx < tiles_x; ++tx) {
-      if (!tile_changed(frame, tx, ty)) continue;
+      if (!changed[static_cast<std::size_t>(tx)]) continue;
       if (!runs_.empty() && runs_.back().x + runs_.back().w == tx * tile_w) {
         runs_.back().w += tile_w;
       } else {

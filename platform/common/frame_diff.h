@@ -2,19 +2,14 @@
 // the changed parts of the picture to the screen.
 #pragma once
 
+#include <array>
 #include <span>
 #include <vector>
 
+#include "platform/common/rect.h"
 #include "platform/pictures.h"
 
 namespace platform {
-
-struct Rect {
-  int x = 0;
-  int y = 0;
-  int w = 0;
-  int h = 0;
-};
 
 class FrameDiff {
  public:
@@ -31,7 +26,7 @@ class FrameDiff {
   static constexpr int tiles_x = screen_width / tile_w;
   static constexpr int tiles_y = screen_height / tile_h;
 
-  bool tile_changed(std::span<const Pixel> frame, int tx, int ty);
+  void compare_tile_row(std::span<const Pixel> frame, int ty, std::array<bool, tiles_x>& changed);
 
   std::vector<Pixel> last_;
   std::vector<Rect> rects_;
