@@ -24,12 +24,18 @@ void set_ticks(std::uint32_t ms);
 void advance_ms(std::uint32_t ms);
 void set_auto_advance(bool on);
 
-// Input as the next reads will see it.
+// Input as the next reads will see it. set_mouse() places the pointer on a
+// picture pixel; set_pointer() places it at a pixel of the game window, whose
+// size is 640x480 until set_window_size() changes it.
 void set_mouse(int x, int y, bool left, bool right);
+void set_window_size(int width, int height);
+void set_pointer(int wx, int wy, bool left, bool right);
 void set_key(Key key, bool down);
 // Keys held down for the next n snapshots only, then released (for a P press
 // while the game polls the keyboard in its pause loop).
 void script_key_presses(Key key, std::vector<bool> downs_per_snapshot);
+// Whether Alt+Enter was pressed before each of the next snapshots.
+void script_alt_enter(std::vector<bool> presses_per_snapshot);
 int keyboard_snapshots();
 
 // Random numbers: scripted values are returned first (each clamped to 0..n),

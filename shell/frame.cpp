@@ -135,10 +135,13 @@ void keep_music_alive() {
 }
 
 // Step 20. A close request of the full-screen window arrives with the events
-// the present step takes; it ends the loop like Escape.
+// the present step takes; it ends the loop like Escape. Alt+Enter switches the
+// screen at the end of the present: the mode it shows is the player's last
+// choice, which the settings file keeps.
 void present_and_pace() {
   platform::display_present();
   if (platform::display_close_requested()) game.quit_requested = 1;
+  if (platform::display_switched()) game.full_screen = platform::display_full_screen() ? 1 : 0;
   platform::pace_frame();
 }
 

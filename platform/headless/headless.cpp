@@ -8,7 +8,9 @@
 #include <utility>
 
 #include "platform/clock.h"
+#include "platform/common/mode_switch.h"
 #include "platform/common/prng.h"
+#include "platform/common/viewport.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/pictures.h"
@@ -35,7 +37,12 @@ struct State {
   std::array<bool, key_count> key_memory{};
   std::array<std::deque<bool>, key_count> key_script{};
   int snapshots = 0;
+  std::deque<bool> alt_enter_script;
+  ModeSwitch mode_switch;
+  bool switched = false;
   MouseState mouse;
+  int window_width = screen_width;
+  int window_height = screen_height;
   std::deque<int> random_script;
   Prng prng;
   std::array<bool, 7> failing{};
@@ -149,7 +156,11 @@ void display_present() {
     s.close_pending = false;
     s.close_seen = true;
   }
+  s.switched = s.mode_switch.due_at_present();
+  if (s.switched) s.full_screen = !s.full_screen;
 }
+bool display_full_screen() { return st().full_screen; }
+bool display_switched() { return st().switched; }
 bool display_close_requested() { return st().close_seen; }
 void display_close_window() { st().open = false; }
 void display_shutdown() { st().open = false; }
@@ -168,6 +179,12 @@ void keyboard_snapshot() {
     }
     s.key_snapshot[k] = s.key_down[k];
   }
+  bool alt_enter = false;
+  if (!s.alt_enter_script.empty()) {
+    alt_enter = s.alt_enter_script.front();
+    s.alt_enter_script.pop_front();
+  }
+  s.mode_switch.snapshot_taken(alt_enter);
 }
 bool key_released(Key key) {
   State& s = st();
@@ -205,10 +222,22 @@ void set_mouse(int x, int y, bool left, bool right) {
   m.left = left;
   m.right = right;
 }
+void set_window_size(int width, int height) {
+  st().window_width = width;
+  st().window_height = height;
+}
+void set_pointer(int wx, int wy, bool left, bool right) {
+  const PicturePoint at =
+      picture_point(picture_area(st().window_width, st().window_height), wx, wy);
+  set_mouse(at.x, at.y, left, right);
+}
 void set_key(Key key, bool down) { st().key_down[key_index(key)] = down; }
 void script_key_presses(Key key, std::vector<bool> downs) {
   auto& script = st().key_script[key_index(key)];
   script.assign(downs.begin(), downs.end());
+}
+void script_alt_enter(std::vector<bool> presses) {
+  st().alt_enter_script.assign(presses.begin(), presses.end());
 }
 int keyboard_snapshots() { return st().snapshots; }
 void script_random(std::vector<int> values) {

@@ -1,14 +1,21 @@
 // The game screen on SDL, presented through the window's surface in both
-// modes. Windowed mode shows the 640x480 picture 1:1; full-screen mode covers
-// the desktop and scales the picture to fit with its aspect kept (black
-// bars). Only the parts of the picture that changed since the last frame are
-// copied and sent to the screen, which keeps presenting 76 frames a second
-// cheap: the twinkling starfield of the attract pages changes a few tiles.
+// modes: a resizable window (640x480 client area at first) or a desktop-size
+// full-screen window. The picture fills the largest 4:3 area of the window,
+// centred, scaled by nearest neighbour, with black bars around it. Only the
+// parts of the picture that changed since the last frame are scaled and sent
+// to the screen, which keeps presenting 76 frames a second cheap: the
+// twinkling starfield of the attract pages changes a few tiles. The bars and
+// the whole picture are painted again whenever the window is shown, exposed
+// or changes size. Alt+Enter switches between the two modes at the end of a
+// present.
 #include <SDL.h>
 
 #include <vector>
 
 #include "platform/common/frame_diff.h"
+#include "platform/common/mode_switch.h"
+#include "platform/common/scaler.h"
+#include "platform/common/viewport.h"
 #include "platform/display.h"
 #include "platform/pictures.h"
 #include "platform/sdl/sdl_internal.h"
@@ -17,83 +24,127 @@
 namespace platform {
 namespace {
 
-// A full present now and then repairs anything the desktop may have drawn
-// over the window without telling us.
-constexpr int frames_between_full_presents = 76;
-
 struct Screen {
   SDL_Window* window = nullptr;
   bool full_screen = false;
   bool close_requested = false;
-  SDL_Rect viewport{0, 0, screen_width, screen_height};
-  std::vector<int> column_of;  // picture column for each viewport column
-  std::vector<int> row_of;     // picture row for each viewport row
+  // The whole window is to be painted and sent: bars and picture.
+  bool repaint = true;
+  // The window surface the area was laid out for, and its size.
+  SDL_Surface* surface = nullptr;
+  int width = 0;
+  int height = 0;
+  // A 32-bit copy of the window for a window surface of another pixel layout.
+  SDL_Surface* staging = nullptr;
+  Scaler scaler;
   FrameDiff diff;
+  ModeSwitch mode_switch;
+  bool switched = false;  // by the last present
   std::vector<SDL_Rect> update_rects;
-  int frames_since_full = 0;
 };
 
 Screen* screen = nullptr;
 
-// Lays the largest 4:3 rectangle that fits the surface in its middle.
-void fit_viewport(const SDL_Surface* surface) {
-  int vw = surface->w;
-  int vh = surface->w * screen_height / screen_width;
-  if (vh > surface->h) {
-    vh = surface->h;
-    vw = surface->h * screen_width / screen_height;
+bool same_layout_as_frame(const SDL_Surface* surface) {
+  const SDL_PixelFormat* f = surface->format;
+  return f->BytesPerPixel == 4 && f->Rmask == 0xFF0000U && f->Gmask == 0x00FF00U &&
+         f->Bmask == 0x0000FFU;
+}
+
+// Runs as SDL queues each event, whoever takes it from the queue later: the
+// game takes at most one window event a frame in windowed mode.
+int SDLCALL watch_window_events(void* /*unused*/, SDL_Event* event) {
+  if (screen == nullptr || screen->window == nullptr || event->type != SDL_WINDOWEVENT ||
+      event->window.windowID != SDL_GetWindowID(screen->window)) {
+    return 1;
   }
-  screen->viewport = SDL_Rect{(surface->w - vw) / 2, (surface->h - vh) / 2, vw, vh};
-  screen->column_of.resize(static_cast<std::size_t>(vw));
-  screen->row_of.resize(static_cast<std::size_t>(vh));
-  for (int x = 0; x < vw; ++x) screen->column_of[static_cast<std::size_t>(x)] = x * screen_width / vw;
-  for (int y = 0; y < vh; ++y) screen->row_of[static_cast<std::size_t>(y)] = y * screen_height / vh;
+  switch (event->window.event) {
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      screen->repaint = true;
+      break;
+    default:
+      break;
+  }
+  return 1;
+}
+
+// Lays the picture area out for a new window surface.
+void lay_out(SDL_Surface* surface) {
+  screen->surface = surface;
+  screen->width = surface->w;
+  screen->height = surface->h;
+  screen->scaler.set_area(picture_area(surface->w, surface->h));
+  SDL_FreeSurface(screen->staging);
+  screen->staging = nullptr;
+  if (!same_layout_as_frame(surface)) {
+    screen->staging =
+        SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_RGB888);
+  }
+  screen->repaint = true;
 }
 
 SDL_Surface* window_surface() {
   SDL_Surface* surface = SDL_GetWindowSurface(screen->window);
   if (surface == nullptr) return nullptr;
-  // The scaling tables are built on the first present too: a 640x480 window
-  // already matches the starting viewport.
-  if (screen->row_of.empty() || surface->w != screen->viewport.w + 2 * screen->viewport.x ||
-      surface->h != screen->viewport.h + 2 * screen->viewport.y) {
-    fit_viewport(surface);
-    SDL_FillRect(surface, nullptr, 0);
-    screen->diff.invalidate();
+  if (surface != screen->surface || surface->w != screen->width || surface->h != screen->height) {
+    lay_out(surface);
   }
+  if (!same_layout_as_frame(surface) && screen->staging == nullptr) return nullptr;
   return surface;
 }
 
-// First viewport column (or row) that shows picture column (row) p.
-int first_shown(int p, int picture_size, int viewport_size) {
-  return (p * viewport_size + picture_size - 1) / picture_size;
+SDL_Rect to_sdl(const Rect& r) {
+  return SDL_Rect{r.x, r.y, r.w, r.h};
 }
 
-// Copies picture rectangle r into the surface, scaled into the viewport, and
-// returns the surface rectangle it covers.
-SDL_Rect copy_scaled(SDL_Surface* surface, const Rect& r) {
-  const SDL_Rect& v = screen->viewport;
-  const int x0 = first_shown(r.x, screen_width, v.w);
-  const int x1 = first_shown(r.x + r.w, screen_width, v.w);
-  const int y0 = first_shown(r.y, screen_height, v.h);
-  const int y1 = first_shown(r.y + r.h, screen_height, v.h);
-  const auto frame = frame_buffer();
-  const bool direct = surface->format->BytesPerPixel == 4 && surface->format->Rmask == 0xFF0000U &&
-                      surface->format->Gmask == 0x00FF00U && surface->format->Bmask == 0x0000FFU;
-  for (int y = y0; y < y1; ++y) {
-    const Pixel* src = &frame[static_cast<std::size_t>(screen->row_of[static_cast<std::size_t>(y)] *
-                                                       screen_width)];
-    auto* dst = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
-                                          static_cast<std::ptrdiff_t>(y + v.y) * surface->pitch) +
-                v.x;
-    for (int x = x0; x < x1; ++x) {
-      const Pixel p = src[screen->column_of[static_cast<std::size_t>(x)]];
-      dst[x] = direct ? p
-                      : SDL_MapRGB(surface->format, static_cast<Uint8>(p >> 16),
-                                   static_cast<Uint8>(p >> 8), static_cast<Uint8>(p));
-    }
+// Paints the window outside the picture area black.
+void fill_bars(SDL_Surface* surface) {
+  const Rect& a = screen->scaler.area();
+  const SDL_Rect bars[] = {{0, 0, a.x, surface->h},
+                           {a.x + a.w, 0, surface->w - a.x - a.w, surface->h},
+                           {a.x, 0, a.w, a.y},
+                           {a.x, a.y + a.h, a.w, surface->h - a.y - a.h}};
+  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  for (const SDL_Rect& bar : bars) {
+    if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
   }
-  return SDL_Rect{v.x + x0, v.y + y0, x1 - x0, y1 - y0};
+}
+
+// Scales the changed parts of the picture into the surface (through the
+// staging copy when its layout differs) and notes the rectangles to send.
+void scale_changes(SDL_Surface* surface, const std::vector<Rect>& changed) {
+  SDL_Surface* target = screen->staging != nullptr ? screen->staging : surface;
+  if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+  for (const Rect& r : changed) {
+    const Rect out =
+        screen->scaler.scale(frame_buffer(), r, static_cast<Pixel*>(target->pixels), target->pitch);
+    if (out.w > 0 && out.h > 0) screen->update_rects.push_back(to_sdl(out));
+  }
+  if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+  if (target == surface) return;
+  for (SDL_Rect& r : screen->update_rects) {
+    SDL_Rect dst = r;
+    SDL_BlitSurface(target, &r, surface, &dst);
+  }
+}
+
+void paint(SDL_Surface* surface) {
+  const bool whole = screen->repaint;
+  screen->repaint = false;
+  if (whole) {
+    fill_bars(surface);
+    screen->diff.invalidate();
+  }
+  screen->update_rects.clear();
+  scale_changes(surface, screen->diff.update(frame_buffer()));
+  if (whole) screen->update_rects.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
+  if (screen->update_rects.empty()) return;
+  SDL_UpdateWindowSurfaceRects(screen->window, screen->update_rects.data(),
+                               static_cast<int>(screen->update_rects.size()));
 }
 
 void take_full_screen_events() {
@@ -104,37 +155,50 @@ void take_full_screen_events() {
         (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
       screen->close_requested = true;
     }
-    if (event.type == SDL_WINDOWEVENT) sdl::note_window_event(event.window.event);
   }
+}
+
+// Full screen is the desktop-size window of the desktop the game is on; the
+// window mode brings back the window as it was, at its last size and place.
+bool switch_mode() {
+  const bool full = !screen->full_screen;
+  if (SDL_SetWindowFullscreen(screen->window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    return false;
+  }
+  screen->full_screen = full;
+  screen->repaint = true;
+  return true;
+}
+
+void release_screen() {
+  if (screen == nullptr) return;
+  SDL_DelEventWatch(watch_window_events, nullptr);
+  if (screen->window != nullptr) SDL_DestroyWindow(screen->window);
+  SDL_FreeSurface(screen->staging);
+  delete screen;
+  screen = nullptr;
 }
 
 }  // namespace
 
 namespace sdl {
 
-SDL_Window* game_window() { return screen != nullptr ? screen->window : nullptr; }
-bool full_screen() { return screen != nullptr && screen->full_screen; }
-
-void note_window_event(Uint8 event) {
-  if (screen == nullptr) return;
-  switch (event) {
-    case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-      screen->diff.invalidate();
-      break;
-    default:
-      break;
-  }
+SDL_Window* game_window() {
+  return screen != nullptr ? screen->window : nullptr;
+}
+bool full_screen() {
+  return screen != nullptr && screen->full_screen;
 }
 
-void window_to_picture(int wx, int wy, int& px, int& py) {
-  px = wx;
-  py = wy;
-  if (!full_screen() || screen->viewport.w <= 0 || screen->viewport.h <= 0) return;
-  px = (wx - screen->viewport.x) * screen_width / screen->viewport.w;
-  py = (wy - screen->viewport.y) * screen_height / screen->viewport.h;
+Rect picture_area() {
+  if (screen == nullptr || screen->surface == nullptr) {
+    return Rect{0, 0, screen_width, screen_height};
+  }
+  return screen->scaler.area();
+}
+
+void keyboard_snapshot_taken(bool alt_enter) {
+  if (screen != nullptr) screen->mode_switch.snapshot_taken(alt_enter);
 }
 
 SDL_Surface* surface_from_picture(int id) {
@@ -145,7 +209,8 @@ SDL_Surface* surface_from_picture(int id) {
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
   if (surface == nullptr) return nullptr;
   for (int y = 0; y < h; ++y) {
-    auto* row = static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+    auto* row =
+        static_cast<Uint8*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
     SDL_memcpy(row, &pixels[static_cast<std::size_t>(y * w)], static_cast<std::size_t>(w) * 4);
   }
   return surface;
@@ -163,18 +228,22 @@ bool display_init() {
 
 // Textured sprites are drawn in software into the frame buffer; they need
 // nothing beyond the display itself.
-bool textured_init() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+bool textured_init() {
+  return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
 
 bool display_open(bool full_screen, const std::string& title, int icon_picture) {
-  delete screen;
+  release_screen();
   screen = new Screen;
   screen->full_screen = full_screen;
   // No exclusive mode switch and no vsync: motion is counted in frames, so the
   // game paces itself at 76 frames a second whatever the display's refresh.
-  const Uint32 flags = full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_SHOWN;
+  const Uint32 flags =
+      SDL_WINDOW_RESIZABLE | (full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_SHOWN);
   screen->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     screen_width, screen_height, flags);
   if (screen->window == nullptr) return false;
+  SDL_AddEventWatch(watch_window_events, nullptr);
   if (SDL_Surface* icon = sdl::surface_from_picture(icon_picture)) {
     SDL_SetWindowIcon(screen->window, icon);
     SDL_FreeSurface(icon);
@@ -186,41 +255,39 @@ bool display_open(bool full_screen, const std::string& title, int icon_picture) 
 
 void display_present() {
   if (screen == nullptr || screen->window == nullptr) return;
-  if (screen->full_screen) {
-    take_full_screen_events();
-    // While another program covers the full-screen game nothing is shown.
-    if ((SDL_GetWindowFlags(screen->window) & SDL_WINDOW_MINIMIZED) != 0) return;
+  if (screen->full_screen) take_full_screen_events();
+  // While another program covers the full-screen game nothing is shown.
+  const bool hidden =
+      screen->full_screen && (SDL_GetWindowFlags(screen->window) & SDL_WINDOW_MINIMIZED) != 0;
+  if (!hidden) {
+    if (SDL_Surface* surface = window_surface()) paint(surface);
   }
-  if (++screen->frames_since_full >= frames_between_full_presents) {
-    screen->frames_since_full = 0;
-    screen->diff.invalidate();
-  }
-  SDL_Surface* surface = window_surface();
-  if (surface == nullptr) return;
-  const auto& changed = screen->diff.update(frame_buffer());
-  if (!changed.empty()) {
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    screen->update_rects.clear();
-    for (const Rect& r : changed) screen->update_rects.push_back(copy_scaled(surface, r));
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    SDL_UpdateWindowSurfaceRects(screen->window, screen->update_rects.data(),
-                                 static_cast<int>(screen->update_rects.size()));
-  }
+  screen->switched = screen->mode_switch.due_at_present() && switch_mode();
   sdl::drop_unused_events();
 }
 
-bool display_close_requested() { return screen != nullptr && screen->close_requested; }
+bool display_full_screen() {
+  return screen != nullptr && screen->full_screen;
+}
+
+bool display_switched() {
+  return screen != nullptr && screen->switched;
+}
+
+bool display_close_requested() {
+  return screen != nullptr && screen->close_requested;
+}
 
 void display_close_window() {
   if (screen == nullptr || screen->full_screen || screen->window == nullptr) return;
+  SDL_DelEventWatch(watch_window_events, nullptr);
   SDL_DestroyWindow(screen->window);
   screen->window = nullptr;
+  screen->surface = nullptr;
 }
 
 void display_shutdown() {
-  if (screen != nullptr && screen->window != nullptr) SDL_DestroyWindow(screen->window);
-  delete screen;
-  screen = nullptr;
+  release_screen();
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 

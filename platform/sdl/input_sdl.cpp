@@ -1,11 +1,13 @@
 // Keyboard and mouse on SDL. Presses are latched from the event queue, so a
 // tap that begins and ends between two reads still counts as down once.
+// Alt+Enter is no key of the game: it goes to the display, which switches
+// between full screen and the window.
 #include <SDL.h>
 
 #include <array>
 
+#include "platform/common/viewport.h"
 #include "platform/input.h"
-#include "platform/pictures.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace platform {
@@ -18,6 +20,7 @@ struct Keys {
   std::array<bool, 3> snapshot{};
   std::array<bool, 3> memory{};
   std::array<bool, 3> latched{};
+  bool alt_enter = false;
 };
 
 struct Mouse {
@@ -29,12 +32,18 @@ struct Mouse {
 Keys keys;
 Mouse mouse;
 
-int clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
+// A held key repeats its press; only the first one counts.
+bool is_alt_enter(const SDL_KeyboardEvent& key) {
+  return key.repeat == 0 && (key.keysym.mod & KMOD_ALT) != 0 &&
+         (key.keysym.scancode == SDL_SCANCODE_RETURN ||
+          key.keysym.scancode == SDL_SCANCODE_KP_ENTER);
+}
 
 void take_key_events() {
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0) {
     if (event.type != SDL_KEYDOWN) continue;
+    if (is_alt_enter(event.key)) keys.alt_enter = true;
     for (std::size_t k = 0; k < scancodes.size(); ++k) {
       if (event.key.keysym.scancode == scancodes[k]) keys.latched[k] = true;
     }
@@ -64,6 +73,8 @@ void keyboard_snapshot() {
     keys.snapshot[k] = state[scancodes[k]] != 0 || keys.latched[k];
     keys.latched[k] = false;
   }
+  sdl::keyboard_snapshot_taken(keys.alt_enter);
+  keys.alt_enter = false;
 }
 
 bool key_released(Key key) {
@@ -87,12 +98,10 @@ MouseState mouse_read() {
   int wx = 0;
   int wy = 0;
   const Uint32 buttons = SDL_GetMouseState(&wx, &wy);
-  int px = 0;
-  int py = 0;
-  sdl::window_to_picture(wx, wy, px, py);
+  const PicturePoint at = picture_point(sdl::picture_area(), wx, wy);
   MouseState state;
-  state.x = clamp(px, 0, screen_width - 1);
-  state.y = clamp(py, 0, screen_height - 1);
+  state.x = at.x;
+  state.y = at.y;
   state.left = (buttons & SDL_BUTTON_LMASK) != 0 || mouse.latched_left;
   state.right = (buttons & SDL_BUTTON_RMASK) != 0 || mouse.latched_right;
   mouse.latched_left = mouse.latched_right = false;

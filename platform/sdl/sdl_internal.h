@@ -3,19 +3,21 @@
 
 #include <SDL.h>
 
+#include "platform/common/rect.h"
+
 namespace platform::sdl {
 
 // The game window, or nullptr before the screen is open.
 SDL_Window* game_window();
 bool full_screen();
-// Maps a position in window coordinates to the 640x480 picture, taking the
-// full-screen scaling and its black bars into account (unclamped).
-void window_to_picture(int wx, int wy, int& px, int& py);
+// Where the picture lies in the game window (640x480 at (0, 0) before the
+// screen is open).
+Rect picture_area();
+// Every keyboard snapshot tells the display whether Alt+Enter was pressed
+// since the one before (the display switches modes at its next present).
+void keyboard_snapshot_taken(bool alt_enter);
 // Builds an SDL surface from a picture of the picture store (nullptr if none).
 SDL_Surface* surface_from_picture(int id);
-// Tells the display about a window event of the game window (exposure and
-// size changes call for a full present).
-void note_window_event(Uint8 event);
 // Removes events no part of the game reads, so the queue never fills up.
 void drop_unused_events();
 

@@ -1,0 +1,133 @@
+// The SDL display on SDL's dummy video driver: Alt+Enter from the event queue
+// switches modes at the present, the bars are painted black again after an
+// exposure, and the pointer is read through the picture area.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/display.h"
+#include "platform/input.h"
+#include "platform/pictures.h"
+#include "platform/sdl/sdl_internal.h"
+#include "platform/window.h"
+
+namespace {
+
+class SdlDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(platform::windows_init());
+    ASSERT_TRUE(platform::display_init());
+    ASSERT_TRUE(platform::display_open(false, "test", -1));
+    window_ = platform::sdl::game_window();
+  }
+  void TearDown() override {
+    platform::display_shutdown();
+    platform::windows_shutdown();
+  }
+
+  static void push_key(SDL_Scancode code, Uint16 mod, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.repeat = repeat;
+    e.key.keysym.scancode = code;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+  }
+  static void push_window_event(SDL_Window* window, Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(window);
+    e.window.event = event;
+    SDL_PushEvent(&e);
+  }
+  // One frame as the input and display see it: the frame's snapshot, then
+  // `polls` more snapshots (the pause's), then the present.
+  static void frame(int polls = 0) {
+    platform::keyboard_snapshot();
+    for (int i = 0; i < polls; ++i) platform::keyboard_snapshot();
+    platform::display_present();
+  }
+  bool full_screen_window() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+           SDL_WINDOW_FULLSCREEN_DESKTOP;
+  }
+
+  SDL_Window* window_ = nullptr;
+};
+
+TEST_F(SdlDisplayTest, AltEnterSwitchesAtThePresentAndOtherKeysDoNot) {
+  frame();
+  push_key(SDL_SCANCODE_RETURN, KMOD_NONE);
+  push_key(SDL_SCANCODE_RETURN, KMOD_LALT, 1);  // a held key's repeat
+  frame();
+  EXPECT_FALSE(platform::display_full_screen());
+
+  push_key(SDL_SCANCODE_RETURN, KMOD_LALT);
+  platform::keyboard_snapshot();
+  EXPECT_FALSE(full_screen_window());  // not before the present
+  platform::display_present();
+  EXPECT_TRUE(platform::display_full_screen());
+  EXPECT_TRUE(full_screen_window());
+
+  push_key(SDL_SCANCODE_KP_ENTER, KMOD_RALT);
+  frame();
+  EXPECT_FALSE(platform::display_full_screen());
+  EXPECT_FALSE(full_screen_window());
+}
+
+// The pause takes snapshots without presenting; a press it takes is dropped.
+TEST_F(SdlDisplayTest, AltEnterTakenByThePausePollsIsDropped) {
+  frame();
+  platform::keyboard_snapshot();
+  push_key(SDL_SCANCODE_RETURN, KMOD_LALT);
+  platform::keyboard_snapshot();
+  platform::display_present();
+  frame();
+  EXPECT_FALSE(platform::display_full_screen());
+}
+
+// Whatever the desktop drew into the bars is painted over once the window
+// is exposed, and the picture is shown again whole.
+TEST_F(SdlDisplayTest, ExposureRepaintsTheBarsBlack) {
+  SDL_SetWindowSize(window_, 800, 480);  // 640x480 in the middle, 80-pixel bars
+  platform::clear_screen(0x00FFFFFF);
+  frame();
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  ASSERT_NE(surface, nullptr);
+  ASSERT_EQ(surface->w, 800);
+  auto pixel = [&](int x, int y) -> Uint32& {
+    return reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch)[x];
+  };
+  EXPECT_EQ(pixel(10, 10) & 0xFFFFFFU, 0U);
+  EXPECT_EQ(pixel(400, 240) & 0xFFFFFFU, 0xFFFFFFU);
+  pixel(10, 10) = 0x123456;
+  pixel(790, 470) = 0x123456;
+  pixel(400, 240) = 0x123456;
+  frame();
+  EXPECT_EQ(pixel(10, 10), 0x123456U);  // nothing changed, nothing painted
+  push_window_event(window_, SDL_WINDOWEVENT_EXPOSED);
+  frame();
+  EXPECT_EQ(pixel(10, 10) & 0xFFFFFFU, 0U);
+  EXPECT_EQ(pixel(790, 470) & 0xFFFFFFU, 0U);
+  EXPECT_EQ(pixel(400, 240) & 0xFFFFFFU, 0xFFFFFFU);
+}
+
+// The pointer in window pixels is read as the picture pixel under it; over a
+// bar it is the nearest edge pixel.
+TEST_F(SdlDisplayTest, PointerIsReadThroughThePictureArea) {
+  SDL_SetWindowSize(window_, 1920, 1080);
+  frame();
+  struct Case {
+    int wx, wy, x, y;
+  };
+  const Case cases[] = {{1000, 540, 337, 240}, {100, 1079, 0, 479}, {1900, 3, 639, 1}};
+  for (const Case& c : cases) {
+    SDL_WarpMouseInWindow(window_, c.wx, c.wy);
+    const platform::MouseState m = platform::mouse_read();
+    EXPECT_EQ(m.x, c.x) << c.wx << "," << c.wy;
+    EXPECT_EQ(m.y, c.y) << c.wx << "," << c.wy;
+  }
+}
+
+}  // namespace
