@@ -1,14 +1,18 @@
 #!/usr/bin/python3
 """Verify the pictures in assets/ against the format rules the game's
-loader and drawing code rely on.  Prints every violation and exits with
-status 1 if there was any, 0 otherwise.
+loader and drawing code rely on, and that the generators in tools/ make
+them again byte for byte.  Prints every violation and exits with status 1
+if there was any, 0 otherwise.
 
 Usage:  /usr/bin/python3 tools/check_assets.py [assets-dir]
 """
 
 import os
+import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 import zlib
 
 import numpy as np
@@ -300,6 +304,28 @@ def check_launcher(root):
         fail("launcher/button.png", "the middle 52x76 should show a red and white rocket")
 
 
+def check_reproducible(root):
+    """Runs make_art.py on a copy of tools/ (it writes beside the copy) and
+    compares every picture it makes with the one in root."""
+    tools = os.path.dirname(os.path.abspath(__file__))
+    with tempfile.TemporaryDirectory() as tmp:
+        shutil.copytree(tools, os.path.join(tmp, "tools"),
+                        ignore=shutil.ignore_patterns("__pycache__"))
+        subprocess.run([sys.executable, os.path.join(tmp, "tools", "make_art.py")], check=True,
+                       stdout=subprocess.DEVNULL)
+        made = os.path.join(tmp, "assets")
+        for folder, _, files in os.walk(made):
+            for name in files:
+                rel = os.path.relpath(os.path.join(folder, name), made)
+                kept = os.path.join(root, rel)
+                if not os.path.exists(kept):
+                    fail(rel, "made by the generators but not in assets/")
+                    continue
+                with open(os.path.join(folder, name), "rb") as a, open(kept, "rb") as b:
+                    if a.read() != b.read():
+                        fail(rel, "differs from what the generators make")
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
         os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "assets")
@@ -363,6 +389,8 @@ def main():
             fail("sprites/11.png", "empty city")
     if os.path.exists(os.path.join(root, "launcher/mask.png")):
         check_launcher(root)
+
+    check_reproducible(root)
 
     for e in errors:
         print("FAIL " + e)
