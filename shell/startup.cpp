@@ -40,7 +40,9 @@ bool start_up() {
   platform::windows_init();
   platform::random_seed(platform::ticks_ms());
   read_settings();
-  run_launcher();
+  // A quit signal while the launcher is up ends the program there: no game
+  // window, and the settings file stays as it was.
+  if (run_launcher() == LauncherResult::Quit) return failure_exit(nullptr);
   if (game.use_music != 0) bind_music();
   if (!platform::display_init() || !platform::textured_init()) {
     return failure_exit("Could Not Initialize DirectX 3D Hardware");
