@@ -29,7 +29,9 @@ struct Mouse {
 Keys keys;
 Mouse mouse;
 
-int clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
+int clamp(int v, int low, int high) {
+  return v < low ? low : (v > high ? high : v);
+}
 
 void take_key_events() {
   SDL_Event event;
@@ -52,8 +54,12 @@ void take_mouse_events() {
 
 }  // namespace
 
-bool keyboard_init() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
-bool mouse_init() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+bool keyboard_init() {
+  return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
+bool mouse_init() {
+  return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
 void input_shutdown() {}
 
 void keyboard_snapshot() {
@@ -71,6 +77,12 @@ bool key_released(Key key) {
   const bool released = !keys.snapshot[k] && keys.memory[k];
   keys.memory[k] = keys.snapshot[k];
   return released;
+}
+
+void mouse_drop_clicks() {
+  SDL_PumpEvents();
+  take_mouse_events();
+  mouse.latched_left = mouse.latched_right = false;
 }
 
 MouseState mouse_read() {
