@@ -172,7 +172,8 @@ class LauncherTest(unittest.TestCase):
             x.move(ox + START_BUTTON[0], oy + START_BUTTON[1])
             wait_for(lambda: dialog.tooltip_pixels() > 1000, 20, what="the tooltip")
             # It hides none of the boxes and labels.
-            self.assertEqual(list(dialog.labels().getdata()), list(labels.getdata()))
+            changed = sum(1 for a, b in zip(dialog.labels().getdata(), labels.getdata()) if a != b)
+            self.assertEqual(changed, 0, "pixels of the boxes and labels covered")
             x.move(ox + FACE[0], oy + FACE[1])
             wait_for(lambda: dialog.tooltip_pixels() == 0, 20, what="the tooltip to go")
             dialog.click(START_BUTTON)

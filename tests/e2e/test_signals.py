@@ -26,11 +26,10 @@ class SignalTest(unittest.TestCase):
                 before = os.stat(settings_path(game)) if settings else None
                 proc.send_signal(sig)
                 # Until the program has ended, no game window may come up.
-                seen = []
-                wait_for(lambda: seen.extend(x.find_windows(GAME_TITLE)) or proc.poll() is not None,
-                         10, what="the program to end")
-                self.assertEqual(seen, [])
-                self.assertEqual(proc.returncode, 0)
+                wait_for(lambda: x.find_windows(GAME_TITLE) or proc.poll() is not None, 10,
+                         what="the program to end")
+                self.assertEqual(x.find_windows(GAME_TITLE), [], "a game window came up")
+                self.assertEqual(x.wait_exit(proc), 0)
                 if settings is None:
                     self.assertFalse(os.path.exists(settings_path(game)))
                 else:
