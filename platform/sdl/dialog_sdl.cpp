@@ -6,6 +6,8 @@
 // from the gadgets move the window (the desktop drags it, as by a title bar).
 #include <SDL.h>
 #include <SDL_shape.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
 #include <algorithm>
 #include <vector>
@@ -16,9 +18,8 @@
 namespace platform {
 namespace {
 
-// A quit signal becomes an event only when SDL next reads the event queue,
-// and its wait for the desktop does not wake for a signal; waiting in slices
-// this long notices one within the slice.
+// A quit signal becomes an event only when SDL next reads the event queue; a
+// signal that comes just before a wait starts is noticed within a slice.
 constexpr int wait_slice_ms = 100;
 
 struct Dialog {
@@ -146,6 +147,33 @@ DialogEvent translate(const SDL_Event& e) {
   return {DialogEventKind::Other};
 }
 
+// The X connection of the dialog, or -1 on other desktops.
+int desktop_connection() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(dialog->window, &info) != SDL_TRUE) return -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11) return ConnectionNumber(info.info.x11.display);
+#endif
+  return -1;
+}
+
+// Takes the next event, waiting at most ms for one. On X the wait watches the
+// connection itself: SDL's own wait sends itself a wake-up message on a
+// second connection whenever an event comes in, and when the dialog closes
+// right after, the server may get that message only after the window is
+// gone, and the error it answers with ends the program.
+bool next_event(SDL_Event& event, int ms) {
+  const int connection = desktop_connection();
+  if (connection < 0) return SDL_WaitEventTimeout(&event, ms) != 0;
+  SDL_PumpEvents();
+  if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+  pollfd readable{connection, POLLIN, 0};
+  poll(&readable, 1, ms);
+  SDL_PumpEvents();
+  return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
 }  // namespace
 
 bool dialog_open(const DialogLayout& layout) {
@@ -199,7 +227,7 @@ DialogEvent dialog_wait(int timeout_ms) {
       if (waited >= static_cast<Uint32>(timeout_ms)) return {DialogEventKind::Timeout};
       slice = std::min(slice, timeout_ms - static_cast<int>(waited));
     }
-    if (SDL_WaitEventTimeout(&event, slice) != 0) return translate(event);
+    if (next_event(event, slice)) return translate(event);
   }
 }
 
