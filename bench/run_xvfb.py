@@ -129,8 +129,8 @@ def measure_game(binary, args):
         memory = peak_memory_mb(proc.pid)
         x.key("Escape", window=window)
         x.wait_exit(proc, 30)
-    with open(report) as f:
-        lines = f.read().split()
+        with open(report) as f:
+            lines = f.read().split()
     values = dict(item.split("=") for item in lines if "=" in item)
     starts = [float(v) for v in lines if "=" not in v]
     result = {"memory_mb": memory,
