@@ -47,23 +47,24 @@ mode=${1:-run}
 case "$mode" in
   run)
     install_missing "${build_packages[@]}"
-    build build
+    build build -DSKYWARD_TESTS=OFF -DSKYWARD_BENCH=OFF
     exec build/skyward/skyward
     ;;
   build)
     install_missing "${build_packages[@]}"
-    build build
+    build build -DSKYWARD_TESTS=OFF -DSKYWARD_BENCH=OFF
     ;;
   test)
     install_missing "${build_packages[@]}" "${test_packages[@]}"
     werror=OFF
     [ "${CI:-}" = "true" ] && werror=ON
-    build build -DSKYWARD_WERROR=$werror
+    build build -DSKYWARD_WERROR=$werror -DSKYWARD_TESTS=ON -DSKYWARD_BENCH=ON
     tools/check_layering.sh
     ctest --test-dir build --output-on-failure --no-tests=error -j 2
     # The unit and whole-frame tests once more under AddressSanitizer and
     # UndefinedBehaviorSanitizer (the end-to-end tests run the plain build).
-    build build-sanitize -DSKYWARD_WERROR=$werror -DSKYWARD_SANITIZE=ON -DSKYWARD_BENCH=OFF
+    build build-sanitize -DSKYWARD_WERROR=$werror -DSKYWARD_SANITIZE=ON -DSKYWARD_TESTS=ON \
+      -DSKYWARD_BENCH=OFF
     ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j 2 -LE e2e
     ;;
   *)
