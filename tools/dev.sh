@@ -4,6 +4,8 @@
 #   tools/dev.sh run     install what is missing, build, start the game
 #   tools/dev.sh test    install what is missing, build, run all tests
 #   tools/dev.sh build   install what is missing and build only
+#   tools/dev.sh package install what is missing, build, make the Debian package
+#                        dist/skyward_<version>_<arch>.deb and print its path
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,13 +14,18 @@ build_packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libxmp-dev libpng-dev zlib1g-dev
 )
+# What making the Debian package adds: CPack finds the binaries with file, and
+# dpkg-shlibdeps (dpkg-dev) computes Depends from the libraries they link.
+package_packages=(dpkg-dev file)
 # What the tests add: the test libraries, a desktop to run the real program on
 # with the tools that drive and look at it, sound tools, and the Python the
-# asset checks and end-to-end tests run on.
+# asset checks and end-to-end tests run on, and the checkers of the package's
+# menu entry, AppStream metadata and the package itself.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox xdotool wmctrl x11-utils imagemagick sox
   python3 python3-pil python3-numpy fonts-dejavu-core
+  desktop-file-utils appstream lintian
 )
 
 # install_missing PACKAGE...: apt-get installs those not installed yet, as
@@ -54,8 +61,19 @@ case "$mode" in
     install_missing "${build_packages[@]}"
     build build
     ;;
+  package)
+    # Only the package's path goes to the standard output.
+    install_missing "${build_packages[@]}" "${package_packages[@]}" >&2
+    build build >&2
+    rm -rf build/package
+    cpack --config build/CPackConfig.cmake -B build/package >&2
+    mkdir -p dist
+    debs=(build/package/*.deb)
+    mv "${debs[0]}" dist/
+    echo "$PWD/dist/${debs[0]##*/}"
+    ;;
   test)
-    install_missing "${build_packages[@]}" "${test_packages[@]}"
+    install_missing "${build_packages[@]}" "${package_packages[@]}" "${test_packages[@]}"
     werror=OFF
     [ "${CI:-}" = "true" ] && werror=ON
     build build -DSKYWARD_WERROR=$werror
@@ -67,7 +85,7 @@ case "$mode" in
     ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j 2 -LE e2e
     ;;
   *)
-    echo "usage: $0 run|test|build" >&2
+    echo "usage: $0 run|test|build|package" >&2
     exit 2
     ;;
 esac
