@@ -28,12 +28,16 @@ test_packages=(
   desktop-file-utils appstream lintian
 )
 
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
 # install_missing PACKAGE...: apt-get installs those not installed yet, as
 # root or through sudo.
 install_missing() {
   local missing=()
   for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    installed "$p" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   local sudo=()
@@ -50,21 +54,30 @@ build() {
   cmake --build "$dir" -j "$(nproc)"
 }
 
+# The options that build the tests and benchmarks where their libraries are
+# installed: the commands other than test install only what the game needs.
+optional_parts() {
+  local tests=OFF bench=OFF
+  installed libgtest-dev && installed libgmock-dev && tests=ON
+  installed libbenchmark-dev && bench=ON
+  echo "-DSKYWARD_TESTS=$tests -DSKYWARD_BENCH=$bench"
+}
+
 mode=${1:-run}
 case "$mode" in
   run)
     install_missing "${build_packages[@]}"
-    build build
+    build build $(optional_parts)
     exec build/skyward/skyward
     ;;
   build)
     install_missing "${build_packages[@]}"
-    build build
+    build build $(optional_parts)
     ;;
   package)
     # Only the package's path goes to the standard output.
     install_missing "${build_packages[@]}" "${package_packages[@]}" >&2
-    build build >&2
+    build build $(optional_parts) >&2
     rm -rf build/package
     cpack --config build/CPackConfig.cmake -B build/package >&2
     mkdir -p dist
@@ -76,7 +89,7 @@ case "$mode" in
     install_missing "${build_packages[@]}" "${package_packages[@]}" "${test_packages[@]}"
     werror=OFF
     [ "${CI:-}" = "true" ] && werror=ON
-    build build -DSKYWARD_WERROR=$werror
+    build build -DSKYWARD_WERROR=$werror -DSKYWARD_TESTS=ON -DSKYWARD_BENCH=ON
     tools/check_layering.sh
     ctest --test-dir build --output-on-failure --no-tests=error -j 2
     # The unit and whole-frame tests once more under AddressSanitizer and
