@@ -10,6 +10,7 @@
 #include "platform/window.h"
 #include "present/assets.h"
 #include "present/stars.h"
+#include "shell/data_folder.h"
 #include "shell/launcher.h"
 #include "shell/music_binding.h"
 #include "shell/program.h"
@@ -39,6 +40,7 @@ bool start_up() {
   zero_world();
   platform::windows_init();
   platform::random_seed(platform::ticks_ms());
+  choose_data_folder();
   read_settings();
   run_launcher();
   if (game.use_music != 0) bind_music();
