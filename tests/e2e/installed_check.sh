@@ -42,7 +42,7 @@ for path in $files; do
     left+=("$path")
   fi
 done
-echo "package state: $(dpkg-query -W -f='${db:Status-Status}' skyward 2>/dev/null || echo unknown)"
+echo "package state: $(dpkg-query -W -f='${db:Status-Status}' skyward 2>/dev/null || echo 'not in dpkg'\''s database')"
 if [ ${#left[@]} -ne 0 ]; then
   echo "left behind: ${left[*]}"
   exit 1
