@@ -18,7 +18,10 @@ import zlib
 import numpy as np
 from PIL import Image
 
-RGB, PALETTE, GRAY = 2, 3, 0
+RGB, PALETTE, GRAY, RGBA = 2, 3, 0, 6
+TOOLS = os.path.dirname(os.path.abspath(__file__))
+# The desktop icon theme's larger icons, drawn from the same picture as icon.png.
+THEME_ICON_SIZES = (64, 128, 256)
 
 # SpriteId -> (file, storage, width, height)
 SPRITES = {
@@ -326,9 +329,34 @@ def check_reproducible(root):
                         fail(rel, "differs from what the generators make")
 
 
+def check_icons(root):
+    """The icon at every size is what the generator draws today, and the
+    theme icons are round badges on a transparent background."""
+    sys.path.insert(0, TOOLS)
+    from art import launcher
+    from art.common import quantize
+    pal, (idx,) = quantize([launcher.icon()])
+    drawn = np.asarray(pal, np.int32).reshape(-1, 3)[idx]
+    if not np.array_equal(drawn, pixels(os.path.join(root, "icon.png"))):
+        fail("icon.png", "differs from the picture tools/art/launcher.py draws")
+    for size in THEME_ICON_SIZES:
+        rel = "icons/%d.png" % size
+        path = os.path.join(root, rel)
+        if not os.path.exists(path):
+            fail(rel, "missing")
+            continue
+        if not check_png(path, rel, RGBA, size, size):
+            continue
+        img = np.asarray(Image.open(path), np.int32)
+        if not np.array_equal(img, launcher.theme_icon(size).astype(np.int32)):
+            fail(rel, "differs from the picture tools/art/launcher.py draws")
+        alpha = img[..., 3]
+        if alpha[0, 0] or alpha[-1, -1] or alpha[size // 2, size // 2] != 255:
+            fail(rel, "should be an opaque badge with transparent corners")
+
+
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "assets")
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(TOOLS), "assets")
     imgs = {}
     for sid, (fname, kind, w, h) in SPRITES.items():
         path = os.path.join(root, "sprites", fname)
@@ -358,6 +386,8 @@ def main():
     i = data.find(b"PLTE")
     if i < 0 or struct.unpack(">I", data[i - 4:i])[0] != 256 * 3:
         fail("icon.png", "palette should hold 256 colours")
+
+    check_icons(root)
 
     if len(imgs) == len(SPRITES):
         check_glyphs("sprites/00.png", imgs[0], 25, 26)
