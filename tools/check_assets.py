@@ -310,9 +310,8 @@ def check_launcher(root):
 def check_reproducible(root):
     """Runs make_art.py on a copy of tools/ (it writes beside the copy) and
     compares every picture it makes with the one in root."""
-    tools = os.path.dirname(os.path.abspath(__file__))
     with tempfile.TemporaryDirectory() as tmp:
-        shutil.copytree(tools, os.path.join(tmp, "tools"),
+        shutil.copytree(TOOLS, os.path.join(tmp, "tools"),
                         ignore=shutil.ignore_patterns("__pycache__"))
         subprocess.run([sys.executable, os.path.join(tmp, "tools", "make_art.py")], check=True,
                        stdout=subprocess.DEVNULL)
@@ -330,15 +329,8 @@ def check_reproducible(root):
 
 
 def check_icons(root):
-    """The icon at every size is what the generator draws today, and the
-    theme icons are round badges on a transparent background."""
-    sys.path.insert(0, TOOLS)
-    from art import launcher
-    from art.common import quantize
-    pal, (idx,) = quantize([launcher.icon()])
-    drawn = np.asarray(pal, np.int32).reshape(-1, 3)[idx]
-    if not np.array_equal(drawn, pixels(os.path.join(root, "icon.png"))):
-        fail("icon.png", "differs from the picture tools/art/launcher.py draws")
+    """The theme icons are round badges on a transparent background (that
+    they are what the generator draws, check_reproducible() sees)."""
     for size in THEME_ICON_SIZES:
         rel = "icons/%d.png" % size
         path = os.path.join(root, rel)
@@ -347,10 +339,7 @@ def check_icons(root):
             continue
         if not check_png(path, rel, RGBA, size, size):
             continue
-        img = np.asarray(Image.open(path), np.int32)
-        if not np.array_equal(img, launcher.theme_icon(size).astype(np.int32)):
-            fail(rel, "differs from the picture tools/art/launcher.py draws")
-        alpha = img[..., 3]
+        alpha = np.asarray(Image.open(path), np.int32)[..., 3]
         if alpha[0, 0] or alpha[-1, -1] or alpha[size // 2, size // 2] != 255:
             fail(rel, "should be an opaque badge with transparent corners")
 
