@@ -307,6 +307,21 @@ def check_launcher(root):
         fail("launcher/button.png", "the middle 52x76 should show a red and white rocket")
 
 
+def same_picture(made, kept):
+    """True when two picture files show the same picture. The generators make
+    byte-identical files on one machine; the imaging and numerics libraries of
+    another Debian release round a few pixels differently (seen: at most 0.3 %
+    of a picture's pixels off by more than 8, none by more than 40), which is
+    allowed, while a changed or hand-edited picture differs far more."""
+    with Image.open(made) as a, Image.open(kept) as b:
+        if (a.size, a.mode) != (b.size, b.mode):
+            return False
+        a = np.asarray(a.convert("RGBA"), np.int32)
+        b = np.asarray(b.convert("RGBA"), np.int32)
+    off = np.abs(a - b).max(axis=2)
+    return off.max() <= 64 and (off > 8).mean() <= 0.005
+
+
 def check_reproducible(root):
     """Runs make_art.py on a copy of tools/ (it writes beside the copy) and
     compares every picture it makes with the one in root."""
@@ -322,10 +337,8 @@ def check_reproducible(root):
                 kept = os.path.join(root, rel)
                 if not os.path.exists(kept):
                     fail(rel, "made by the generators but not in assets/")
-                    continue
-                with open(os.path.join(folder, name), "rb") as a, open(kept, "rb") as b:
-                    if a.read() != b.read():
-                        fail(rel, "differs from what the generators make")
+                elif not same_picture(os.path.join(folder, name), kept):
+                    fail(rel, "differs from what the generators make")
 
 
 def check_icons(root):

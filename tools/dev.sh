@@ -24,7 +24,7 @@ package_packages=(dpkg-dev file)
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox xdotool wmctrl x11-utils imagemagick sox
-  python3 python3-pil python3-numpy fonts-dejavu-core
+  python3 python3-pil python3-numpy fonts-dejavu-core fonts-dejavu-extra
   desktop-file-utils appstream lintian
 )
 

@@ -30,12 +30,15 @@ def read(path):
         return f.read()
 
 
-def shows_cities(path):
+def shows_cities(path, left=0, top=0, width=640, height=480):
     """The glass of the middle city's dome: the cities are drawn only while a
-    game is on, not on the attract pages."""
+    game is on, not on the attract pages. A screenshot of the screen shows the
+    640 x 480 picture scaled into the given area."""
+    sx, sy = width / 640, height / 480
     with Image.open(path) as shot:
-        dome = shot.convert("RGB").crop((280, 360, 350, 380))
-        return sum(1 for r, g, b in dome.getdata() if b > 60 and b > r) > 200
+        dome = shot.convert("RGB").crop((left + int(280 * sx), top + int(360 * sy),
+                                         left + int(350 * sx), top + int(380 * sy)))
+        return sum(1 for r, g, b in dome.getdata() if b > 60 and b > r) > 200 * sx * sy
 
 
 def hi_score(path):
@@ -50,6 +53,10 @@ class DataFolderTest(unittest.TestCase):
         window = x.wait_window(GAME_TITLE)
         left, top, width, height = x.window_geometry(window)
         x.click(left + width // 2, top + height // 2)
+        # The game is on once the cities show on the screen.
+        screen = os.path.join(x.tmp, "screen.png")
+        wait_for(lambda: shows_cities(x.screenshot(screen), left, top, width, height), 20,
+                 what="a game")
         if screenshot_in:
             shot = os.path.join(screenshot_in, "screen.bmp")
             x.key("F12")
