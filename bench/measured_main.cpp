@@ -1,12 +1,13 @@
-// The game's own start-up, loop and shut-down, with a report on exit: the
-// moment the first frame was presented (CLOCK_MONOTONIC, to compare with the
-// moment the program was started) and the frame rate of the loop.
+// The program as a player runs it (start-up with the launcher, the frame loop,
+// shut-down), reporting on exit when each frame started (CLOCK_MONOTONIC, the
+// clock bench/run_xvfb.py reads too), so the frame rate and the spread of the
+// frame intervals can be taken over any stretch of the run.
 #include <time.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "game/world.h"
-#include "platform/clock.h"
 #include "shell/program.h"
 
 namespace {
@@ -21,15 +22,16 @@ double monotonic_seconds() {
 
 int main() {
   if (!sky::start_up()) return 0;
-  sky::run_frame();
-  const double first_frame = monotonic_seconds();
-  const std::uint64_t first_count = platform::paced_frames();
-  while (sky::game.quit_requested == 0) sky::run_frame();
-  const double end = monotonic_seconds();
-  const std::uint64_t frames = platform::paced_frames() - first_count;
+  std::vector<double> frame_starts;
+  frame_starts.reserve(76 * 180);
+  double first_frame_end = 0;
+  while (sky::game.quit_requested == 0) {
+    frame_starts.push_back(monotonic_seconds());
+    sky::run_frame();
+    if (first_frame_end == 0) first_frame_end = monotonic_seconds();
+  }
   sky::shut_down();
-  std::fprintf(stderr, "first_frame_monotonic=%.6f frames=%llu seconds=%.3f fps=%.3f\n",
-               first_frame, static_cast<unsigned long long>(frames), end - first_frame,
-               static_cast<double>(frames) / (end - first_frame));
+  std::fprintf(stderr, "first_frame_end=%.6f frames=%zu\n", first_frame_end, frame_starts.size());
+  for (const double start : frame_starts) std::fprintf(stderr, "%.6f\n", start);
   return 0;
 }

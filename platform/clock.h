@@ -6,7 +6,7 @@
 
 namespace platform {
 
-// Milliseconds since an arbitrary start; wraps around after 2^32 ms.
+// Milliseconds since the system started; wraps around after 2^32 ms.
 std::uint32_t ticks_ms();
 
 // A moment on the millisecond tick count, compared as signed 32-bit numbers.
@@ -37,8 +37,8 @@ std::uint64_t counter_frequency();
 void sleep_ms(int ms);
 
 // Frame pacing: rate R gives a period of 1/(R + 1) s. pace_frame() returns once
-// the period has passed since the previous frame's moment; it sleeps for most
-// of the wait and only spins for the last fraction of a millisecond.
+// the period has passed since the previous frame's moment, sleeping the whole
+// wait.
 void pacing_set_rate(int rate);
 void pace_frame();
 // Frames paced since start-up (for the benchmark's frame-rate figure).

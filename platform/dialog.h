@@ -46,6 +46,7 @@ void dialog_present(std::span<const Pixel> pixels);
 enum class DialogEventKind {
   Timeout,  // nothing happened within the wait
   Close,    // the desktop asked the dialog to close
+  Quit,     // the program was asked to end (a quit signal, the session ending)
   Press,    // left button pressed on a gadget
   Release,  // left button released (anywhere, after a press on a gadget)
   Motion,   // the pointer moved over the dialog
@@ -63,6 +64,13 @@ struct DialogEvent {
 // Waits for the next event of the dialog; timeout_ms < 0 waits as long as it
 // takes.
 DialogEvent dialog_wait(int timeout_ms);
+
+// Shows a tooltip as desktops do: a small window of its own above the others,
+// showing box.width * box.height pixels (0x00RRGGBB) with its top-left at
+// (box.x, box.y) of the dialog. It may reach past the dialog's edges and is
+// kept on the desktop. A tooltip shown before is replaced.
+void dialog_show_tooltip(const DialogRect& box, std::span<const Pixel> pixels);
+void dialog_hide_tooltip();
 
 // Closes the dialog and ends what dialog_open started.
 void dialog_close();

@@ -26,4 +26,9 @@ struct MouseState {
 // for this read, so a quick click is never lost.
 MouseState mouse_read();
 
+// Forgets the button presses and releases made since the last read, for
+// times when the mouse is not read (the pause); a button still held reads as
+// held at the next read.
+void mouse_drop_clicks();
+
 }  // namespace platform

@@ -59,13 +59,15 @@ void lower_cooldown() {
 // The pause: nothing is read, drawn or presented until P has been pressed and
 // released again; the tick count runs on, so timed phases that ran out during
 // the pause end in the next frame. The loop sleeps between polls so a paused
-// game does not keep a core busy.
+// game does not keep a core busy. The mouse is not read while paused, so its
+// clicks meanwhile are dropped; a button still held counts as held.
 void pause_game() {
   if (game.use_music != 0) pause_music(1);
   do {
     platform::sleep_ms(1);
     platform::keyboard_snapshot();
   } while (!platform::key_released(platform::Key::P));
+  platform::mouse_drop_clicks();
   if (game.use_music != 0) pause_music(0);
 }
 
@@ -148,26 +150,26 @@ void present_and_pace() {
 }  // namespace
 
 void run_frame() {
-  take_window_event();                  // 1
-  read_mouse();                         // 2
-  update_aim();                         // 3
-  lower_cooldown();                     // 4
-  handle_global_keys();                 // 5
-  start_new_game(mouse.left);           // 6
-  fire_shells(mouse.left, mouse.right); // 7
-  clear_and_draw_stars();               // 8
-  advance_beat();                       // 9
-  meteors_and_stage_end();              // 10
-  cities_and_game_over();               // 11
-  shells_and_barrels();                 // 12
-  draw_cross_hair();                    // 13
-  site_fire_pass();                     // 14
-  draw_ground();                        // 15
-  explosion_pass();                     // 16
-  draw_hud();                           // 17
-  mode_dispatch();                      // 18
-  keep_music_alive();                   // 19
-  present_and_pace();                   // 20
+  take_window_event();                   // 1
+  read_mouse();                          // 2
+  update_aim();                          // 3
+  lower_cooldown();                      // 4
+  handle_global_keys();                  // 5
+  start_new_game(mouse.left);            // 6
+  fire_shells(mouse.left, mouse.right);  // 7
+  clear_and_draw_stars();                // 8
+  advance_beat();                        // 9
+  meteors_and_stage_end();               // 10
+  cities_and_game_over();                // 11
+  shells_and_barrels();                  // 12
+  draw_cross_hair();                     // 13
+  site_fire_pass();                      // 14
+  draw_ground();                         // 15
+  explosion_pass();                      // 16
+  draw_hud();                            // 17
+  mode_dispatch();                       // 18
+  keep_music_alive();                    // 19
+  present_and_pace();                    // 20
 }
 
 }  // namespace sky

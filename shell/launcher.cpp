@@ -45,25 +45,40 @@ void show(Canvas& canvas, const LauncherArt& art, const LauncherState& state) {
   platform::dialog_present(canvas.pixels);
 }
 
+// Shows or hides the tooltip window when the tooltip came or went.
+void show_tooltip(const LauncherState& state, bool& shown) {
+  if (state.tooltip().has_value() == shown) return;
+  shown = state.tooltip().has_value();
+  if (shown) {
+    platform::dialog_show_tooltip(tooltip_box(*state.tooltip()), tooltip_picture().pixels);
+  } else {
+    platform::dialog_hide_tooltip();
+  }
+}
+
 }  // namespace
 
-void run_launcher() {
+LauncherResult run_launcher() {
   LauncherArt art;
   art.button = picture("launcher/button.png");
-  if (!platform::dialog_open(dialog_spec())) return;
+  if (!platform::dialog_open(dialog_spec())) return LauncherResult::StartGame;
   art.backdrop = picture("launcher/backdrop.png");
   LauncherState state({game.full_screen != 0, game.use_audio != 0, game.use_music != 0});
   Canvas canvas(launcher_width, launcher_height);
   show(canvas, art, state);
   platform::dialog_show();
+  bool tooltip_shown = false;
   while (!state.finished()) {
     const platform::DialogEvent event = platform::dialog_wait(state.wait_ms(platform::ticks_ms()));
     if (state.handle(event, platform::ticks_ms())) show(canvas, art, state);
+    show_tooltip(state, tooltip_shown);
   }
+  platform::dialog_close();
+  if (state.quit()) return LauncherResult::Quit;
   game.full_screen = state.checked()[0] ? 1 : 0;
   game.use_audio = state.checked()[1] ? 1 : 0;
   game.use_music = state.checked()[2] ? 1 : 0;
-  platform::dialog_close();
+  return LauncherResult::StartGame;
 }
 
 }  // namespace sky

@@ -24,7 +24,6 @@ constexpr int tooltip_pad_x = 3;
 constexpr int tooltip_pad_top = 2;
 constexpr int tooltip_pad_bottom = 1;
 constexpr int pointer_height = 20;
-constexpr int tooltip_margin = 6;
 
 // The tick of a checked box, 7 x 7, three pixels thick.
 constexpr std::string_view tick =
@@ -96,22 +95,21 @@ void draw_button(Canvas& c, const DialogRect& r, const LauncherArt& art, bool pr
   }
 }
 
-void draw_tooltip(Canvas& c, const Tooltip& tooltip) {
-  const DialogRect box = tooltip_box(tooltip);
-  c.fill(box.x, box.y, box.width, box.height, tooltip_paper);
-  edge(c, box, black, black);
-  draw_text(c, box.x + 1 + tooltip_pad_x, box.y + 1 + tooltip_pad_top, start_tooltip, black);
-}
-
 }  // namespace
 
 DialogRect tooltip_box(const Tooltip& tooltip) {
   const int width = text_width(start_tooltip) + 2 * tooltip_pad_x + 2;
   const int height = glyph_height + tooltip_pad_top + tooltip_pad_bottom + 2;
-  const int x = std::clamp(tooltip.x, tooltip_margin, launcher_width - width - tooltip_margin);
-  int y = tooltip.y + pointer_height;
-  if (y + height > launcher_height - tooltip_margin) y = tooltip.y - height - 4;
-  return {x, y, width, height};
+  return {tooltip.x, tooltip.y + pointer_height, width, height};
+}
+
+Canvas tooltip_picture() {
+  const DialogRect box = tooltip_box({});
+  Canvas c(box.width, box.height);
+  c.fill(0, 0, box.width, box.height, tooltip_paper);
+  edge(c, {0, 0, box.width, box.height}, black, black);
+  draw_text(c, 1 + tooltip_pad_x, 1 + tooltip_pad_top, start_tooltip, black);
+  return c;
 }
 
 void draw_launcher(Canvas& c, const LauncherArt& art, const LauncherState& state) {
@@ -121,7 +119,6 @@ void draw_launcher(Canvas& c, const LauncherArt& art, const LauncherState& state
              state.checked()[static_cast<std::size_t>(i)], state.shown_pressed() == i);
   }
   draw_button(c, gadget_rects[start_button], art, state.shown_pressed() == start_button);
-  if (state.tooltip()) draw_tooltip(c, *state.tooltip());
 }
 
 }  // namespace sky

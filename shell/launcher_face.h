@@ -16,9 +16,14 @@ struct LauncherArt {
   std::optional<platform::Image> button;    // the start button's picture, 61 x 90
 };
 
-// Where the tooltip box goes for a pointer resting at the tooltip's point:
-// below the pointer, kept inside the dialog.
+// Where the tooltip goes for a pointer resting at the tooltip's point, in the
+// dialog's coordinates: its top-left just below the pointer's picture, as a
+// desktop places tooltips, so it covers none of the labels and boxes to the
+// left of the start button (it may reach past the dialog's edge).
 platform::DialogRect tooltip_box(const Tooltip& tooltip);
+// The tooltip's picture, tooltip_box() in size: the text on pale paper in a
+// black border.
+Canvas tooltip_picture();
 
 void draw_launcher(Canvas& canvas, const LauncherArt& art, const LauncherState& state);
 

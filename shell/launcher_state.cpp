@@ -23,6 +23,10 @@ bool LauncherState::handle(const platform::DialogEvent& event, std::uint32_t now
     case platform::DialogEventKind::Close:
       finished_ = true;
       break;
+    case platform::DialogEventKind::Quit:
+      finished_ = true;
+      quit_ = true;
+      break;
     case platform::DialogEventKind::Press:
       changed = on_press(event.x, event.y) || changed;
       break;

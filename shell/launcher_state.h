@@ -47,6 +47,8 @@ class LauncherState {
   int wait_ms(std::uint32_t now_ms) const;
 
   bool finished() const { return finished_; }
+  // The program was asked to end while the dialog was up.
+  bool quit() const { return quit_; }
   const std::array<bool, box_count>& checked() const { return checked_; }
   // The gadget drawn pressed: held down with the pointer on it, else -1.
   int shown_pressed() const { return pressed_ >= 0 && pressed_inside_ ? pressed_ : -1; }
@@ -61,6 +63,7 @@ class LauncherState {
 
   std::array<bool, box_count> checked_;
   bool finished_ = false;
+  bool quit_ = false;
   int pressed_ = -1;  // gadget the held button went down on
   bool pressed_inside_ = false;
   int pointer_x_ = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/pictures.h"
+#include "shell/data_folder.h"
 
 namespace sky {
 namespace {
@@ -71,8 +72,10 @@ void take_screenshot() {
   if (width > 0 && height > 0 && pixels.size() == static_cast<std::size_t>(width * height)) {
     const std::vector<char> file = bitmap_file(width, height, pixels);
     // A file that cannot be written is simply not there; the game goes on.
-    std::ofstream(file_name, std::ios::binary | std::ios::trunc)
-        .write(file.data(), static_cast<std::streamsize>(file.size()));
+    if (make_data_folder()) {
+      std::ofstream(data_file(file_name), std::ios::binary | std::ios::trunc)
+          .write(file.data(), static_cast<std::streamsize>(file.size()));
+    }
   }
   platform::free_picture(grab_picture);
 }

@@ -1,4 +1,4 @@
-// The screenshot file "screen.bmp".
+// The screenshot file "screen.bmp", in the data folder.
 #pragma once
 
 namespace sky {

@@ -1,6 +1,7 @@
 #include "shell/settings.h"
 
 #include "game/world.h"
+#include "shell/data_folder.h"
 #include "shell/settings_file.h"
 
 namespace sky {
@@ -15,7 +16,7 @@ constexpr const char* group_name = "Game Data";
 // its default: the reads below return the default without an open file or a
 // selected group.
 void read_settings() {
-  settings_open(file_name);
+  settings_open(data_file(file_name));
   settings_select_group(group_name);
   game.hi_score = settings_read_integer("HiScore", 4855);
   game.full_screen = settings_read_integer("FullScreen", 1);
@@ -25,7 +26,7 @@ void read_settings() {
 }
 
 void write_settings() {
-  if (!settings_create(file_name)) return;
+  if (!make_data_folder() || !settings_create(data_file(file_name))) return;
   settings_select_group(group_name);
   settings_write_integer("HiScore", game.hi_score);
   settings_write_integer("FullScreen", game.full_screen);

@@ -1,5 +1,6 @@
-// The settings file "Skyward.dat" beside the program: the high score and the
-// three launcher choices.
+// The settings file "Skyward.dat" in the data folder (beside the program
+// unless the player may not save there): the high score and the three
+// launcher choices.
 #pragma once
 
 namespace sky {

@@ -6,10 +6,10 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <optional>
 
 #include "platform/window.h"
+#include "shell/file_rewrite.h"
 #include "shell/settings_text.h"
 
 namespace sky {
@@ -22,23 +22,11 @@ struct State {
   // Reading: the whole file. Writing: the text still to be written.
   std::string text;
   std::optional<std::size_t> group;  // where the selected group's keys start
-  std::string name;                  // writing: the file to replace
-  std::string temp_name;
-  int fd = -1;
+  std::optional<Rewrite> rewrite;    // writing: the file being rewritten
 };
 
 State state;
-SettingsWriteCall write_call = ::write;
-
-bool write_all(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t done = write_call(fd, data.data(), data.size());
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(done));
-  }
-  return true;
-}
+WriteCall write_call = ::write;
 
 std::optional<std::string> read_whole(int fd) {
   struct stat info {};
@@ -54,31 +42,9 @@ std::optional<std::string> read_whole(int fd) {
   }
 }
 
-// The directory part of a file name, for syncing the directory entry.
-std::string directory_of(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : name.substr(0, slash);
-}
-
-// Makes the rename durable; a failure here no longer endangers the old file.
-void sync_directory(const std::string& name) {
-  const int dir = ::open(directory_of(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return;
-  fsync(dir);
-  ::close(dir);
-}
-
 bool finish_writing() {
-  bool ok = write_all(state.fd, state.text) && fsync(state.fd) == 0;
-  ok = ::close(state.fd) == 0 && ok;
-  state.fd = -1;
-  ok = ok && std::rename(state.temp_name.c_str(), state.name.c_str()) == 0;
-  if (ok) {
-    sync_directory(state.name);
-  } else {
-    ::unlink(state.temp_name.c_str());
-  }
+  const bool ok = finish_rewrite(*state.rewrite, state.text, write_call);
+  state.rewrite.reset();
   return ok;
 }
 
@@ -87,9 +53,7 @@ void reset() {
   state.text.clear();
   state.text.shrink_to_fit();
   state.group.reset();
-  state.name.clear();
-  state.temp_name.clear();
-  state.fd = -1;
+  state.rewrite.reset();
 }
 
 }  // namespace
@@ -114,13 +78,9 @@ bool settings_open(const std::string& name) {
 bool settings_create(const std::string& name) {
   settings_close();
   platform::enter_program_directory();
-  std::string temp_name = name + ".tmp";
-  const int fd = ::open(temp_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
+  state.rewrite = begin_rewrite(name);
+  if (!state.rewrite) return false;
   state.mode = Mode::Writing;
-  state.name = name;
-  state.temp_name = std::move(temp_name);
-  state.fd = fd;
   return true;
 }
 
@@ -154,7 +114,7 @@ bool settings_close() {
   return ok;
 }
 
-void set_settings_write_call(SettingsWriteCall call) {
+void set_settings_write_call(WriteCall call) {
   write_call = call != nullptr ? call : ::write;
 }
 

@@ -2,11 +2,11 @@
 // whole into memory, or written anew.
 #pragma once
 
-#include <sys/types.h>
-#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "shell/file_rewrite.h"
 
 namespace sky {
 
@@ -19,9 +19,11 @@ namespace sky {
 bool settings_open(const std::string& name);
 
 // Starts writing the file anew. The old file stays untouched until
-// settings_close() has written the new one completely: the text goes to a
-// temporary file beside it, which then replaces the old one in one step. False
-// when the temporary file cannot be created.
+// settings_close() has written the new one completely: the text goes to a new
+// file beside it, which then replaces the old one in one step, or, where the
+// folder takes no new file, over the old file, whose bytes go back if the
+// write fails. A symbolic link is written through and kept; the file keeps
+// its permission bits. False when nothing can be written (see begin_rewrite).
 bool settings_create(const std::string& name);
 
 // Reading: finds the group and remembers where its keys start (true when
@@ -38,12 +40,11 @@ void settings_write_integer(std::string_view key, std::int32_t value);
 
 // Ends reading or writing; harmless when nothing is open. After writing,
 // true when the new file is in place; on any failure the old file stays as
-// it was and the temporary file is removed.
+// it was and no new file is left behind.
 bool settings_close();
 
 // The system call that writes the new file's bytes, exchangeable so tests can
 // make a write fail part of the way through. nullptr restores ::write.
-using SettingsWriteCall = ssize_t (*)(int fd, const void* data, std::size_t size);
-void set_settings_write_call(SettingsWriteCall call);
+void set_settings_write_call(WriteCall call);
 
 }  // namespace sky

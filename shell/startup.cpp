@@ -10,6 +10,7 @@
 #include "platform/window.h"
 #include "present/assets.h"
 #include "present/stars.h"
+#include "shell/data_folder.h"
 #include "shell/launcher.h"
 #include "shell/music_binding.h"
 #include "shell/program.h"
@@ -39,8 +40,11 @@ bool start_up() {
   zero_world();
   platform::windows_init();
   platform::random_seed(platform::ticks_ms());
+  choose_data_folder();
   read_settings();
-  run_launcher();
+  // A quit signal while the launcher is up ends the program there: no game
+  // window, and the settings file stays as it was.
+  if (run_launcher() == LauncherResult::Quit) return failure_exit(nullptr);
   if (game.use_music != 0) bind_music();
   if (!platform::display_init() || !platform::textured_init()) {
     return failure_exit("Could Not Initialize DirectX 3D Hardware");

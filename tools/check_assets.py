@@ -1,20 +1,27 @@
 #!/usr/bin/python3
 """Verify the pictures in assets/ against the format rules the game's
-loader and drawing code rely on.  Prints every violation and exits with
-status 1 if there was any, 0 otherwise.
+loader and drawing code rely on, and that the generators in tools/ make
+them again byte for byte.  Prints every violation and exits with status 1
+if there was any, 0 otherwise.
 
 Usage:  /usr/bin/python3 tools/check_assets.py [assets-dir]
 """
 
 import os
+import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 import zlib
 
 import numpy as np
 from PIL import Image
 
-RGB, PALETTE, GRAY = 2, 3, 0
+RGB, PALETTE, GRAY, RGBA = 2, 3, 0, 6
+TOOLS = os.path.dirname(os.path.abspath(__file__))
+# The desktop icon theme's larger icons, drawn from the same picture as icon.png.
+THEME_ICON_SIZES = (64, 128, 256)
 
 # SpriteId -> (file, storage, width, height)
 SPRITES = {
@@ -300,9 +307,58 @@ def check_launcher(root):
         fail("launcher/button.png", "the middle 52x76 should show a red and white rocket")
 
 
+def same_picture(made, kept):
+    """True when two picture files show the same picture. The generators make
+    byte-identical files on one machine; the imaging and numerics libraries of
+    another Debian release round a few pixels differently (seen: at most 0.3 %
+    of a picture's pixels off by more than 8, none by more than 40), which is
+    allowed, while a changed or hand-edited picture differs far more."""
+    with Image.open(made) as a, Image.open(kept) as b:
+        if (a.size, a.mode) != (b.size, b.mode):
+            return False
+        a = np.asarray(a.convert("RGBA"), np.int32)
+        b = np.asarray(b.convert("RGBA"), np.int32)
+    off = np.abs(a - b).max(axis=2)
+    return off.max() <= 64 and (off > 8).mean() <= 0.005
+
+
+def check_reproducible(root):
+    """Runs make_art.py on a copy of tools/ (it writes beside the copy) and
+    compares every picture it makes with the one in root."""
+    with tempfile.TemporaryDirectory() as tmp:
+        shutil.copytree(TOOLS, os.path.join(tmp, "tools"),
+                        ignore=shutil.ignore_patterns("__pycache__"))
+        subprocess.run([sys.executable, os.path.join(tmp, "tools", "make_art.py")], check=True,
+                       stdout=subprocess.DEVNULL)
+        made = os.path.join(tmp, "assets")
+        for folder, _, files in os.walk(made):
+            for name in files:
+                rel = os.path.relpath(os.path.join(folder, name), made)
+                kept = os.path.join(root, rel)
+                if not os.path.exists(kept):
+                    fail(rel, "made by the generators but not in assets/")
+                elif not same_picture(os.path.join(folder, name), kept):
+                    fail(rel, "differs from what the generators make")
+
+
+def check_icons(root):
+    """The theme icons are round badges on a transparent background (that
+    they are what the generator draws, check_reproducible() sees)."""
+    for size in THEME_ICON_SIZES:
+        rel = "icons/%d.png" % size
+        path = os.path.join(root, rel)
+        if not os.path.exists(path):
+            fail(rel, "missing")
+            continue
+        if not check_png(path, rel, RGBA, size, size):
+            continue
+        alpha = np.asarray(Image.open(path), np.int32)[..., 3]
+        if alpha[0, 0] or alpha[-1, -1] or alpha[size // 2, size // 2] != 255:
+            fail(rel, "should be an opaque badge with transparent corners")
+
+
 def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "assets")
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(TOOLS), "assets")
     imgs = {}
     for sid, (fname, kind, w, h) in SPRITES.items():
         path = os.path.join(root, "sprites", fname)
@@ -332,6 +388,8 @@ def main():
     i = data.find(b"PLTE")
     if i < 0 or struct.unpack(">I", data[i - 4:i])[0] != 256 * 3:
         fail("icon.png", "palette should hold 256 colours")
+
+    check_icons(root)
 
     if len(imgs) == len(SPRITES):
         check_glyphs("sprites/00.png", imgs[0], 25, 26)
@@ -363,6 +421,8 @@ def main():
             fail("sprites/11.png", "empty city")
     if os.path.exists(os.path.join(root, "launcher/mask.png")):
         check_launcher(root)
+
+    check_reproducible(root)
 
     for e in errors:
         print("FAIL " + e)

@@ -4,6 +4,8 @@
 #   tools/dev.sh run     install what is missing, build, start the game
 #   tools/dev.sh test    install what is missing, build, run all tests
 #   tools/dev.sh build   install what is missing and build only
+#   tools/dev.sh package install what is missing, build, make the Debian package
+#                        dist/skyward_<version>_<arch>.deb and print its path
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,21 +14,30 @@ build_packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-mixer-dev libxmp-dev libpng-dev zlib1g-dev
 )
+# What making the Debian package adds: CPack finds the binaries with file, and
+# dpkg-shlibdeps (dpkg-dev) computes Depends from the libraries they link.
+package_packages=(dpkg-dev file)
 # What the tests add: the test libraries, a desktop to run the real program on
 # with the tools that drive and look at it, sound tools, and the Python the
-# asset checks and end-to-end tests run on.
+# asset checks and end-to-end tests run on, and the checkers of the package's
+# menu entry, AppStream metadata and the package itself.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox xdotool wmctrl x11-utils imagemagick sox
-  python3 python3-pil python3-numpy fonts-dejavu-core
+  python3 python3-pil python3-numpy fonts-dejavu-core fonts-dejavu-extra
+  desktop-file-utils appstream lintian
 )
+
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
 
 # install_missing PACKAGE...: apt-get installs those not installed yet, as
 # root or through sudo.
 install_missing() {
   local missing=()
   for p in "$@"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    installed "$p" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
   local sudo=()
@@ -43,31 +54,52 @@ build() {
   cmake --build "$dir" -j "$(nproc)"
 }
 
+# The options that build the tests and benchmarks where their libraries are
+# installed: the commands other than test install only what the game needs.
+optional_parts() {
+  local tests=OFF bench=OFF
+  installed libgtest-dev && installed libgmock-dev && tests=ON
+  installed libbenchmark-dev && bench=ON
+  echo "-DSKYWARD_TESTS=$tests -DSKYWARD_BENCH=$bench"
+}
+
 mode=${1:-run}
 case "$mode" in
   run)
     install_missing "${build_packages[@]}"
-    build build
+    build build $(optional_parts)
     exec build/skyward/skyward
     ;;
   build)
     install_missing "${build_packages[@]}"
-    build build
+    build build $(optional_parts)
+    ;;
+  package)
+    # Only the package's path goes to the standard output.
+    install_missing "${build_packages[@]}" "${package_packages[@]}" >&2
+    build build $(optional_parts) >&2
+    rm -rf build/package
+    cpack --config build/CPackConfig.cmake -B build/package >&2
+    mkdir -p dist
+    debs=(build/package/*.deb)
+    mv "${debs[0]}" dist/
+    echo "$PWD/dist/${debs[0]##*/}"
     ;;
   test)
-    install_missing "${build_packages[@]}" "${test_packages[@]}"
+    install_missing "${build_packages[@]}" "${package_packages[@]}" "${test_packages[@]}"
     werror=OFF
     [ "${CI:-}" = "true" ] && werror=ON
-    build build -DSKYWARD_WERROR=$werror
+    build build -DSKYWARD_WERROR=$werror -DSKYWARD_TESTS=ON -DSKYWARD_BENCH=ON
     tools/check_layering.sh
     ctest --test-dir build --output-on-failure --no-tests=error -j 2
     # The unit and whole-frame tests once more under AddressSanitizer and
     # UndefinedBehaviorSanitizer (the end-to-end tests run the plain build).
-    build build-sanitize -DSKYWARD_WERROR=$werror -DSKYWARD_SANITIZE=ON -DSKYWARD_BENCH=OFF
+    build build-sanitize -DSKYWARD_WERROR=$werror -DSKYWARD_SANITIZE=ON -DSKYWARD_TESTS=ON \
+      -DSKYWARD_BENCH=OFF
     ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j 2 -LE e2e
     ;;
   *)
-    echo "usage: $0 run|test|build" >&2
+    echo "usage: $0 run|test|build|package" >&2
     exit 2
     ;;
 esac

@@ -16,11 +16,13 @@ from art import (city, effects, fonts, ground, hud, launcher,  # noqa: E402
                  meteors, textures, title)
 from art.common import (finish, save_bmp24, save_gray_png,  # noqa: E402
                         save_palette_png, save_palette_pngs, save_rgb_png,
-                        quantize)
+                        save_rgba_png, quantize)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "sprites")
 LAUNCHER = os.path.join(ROOT, "assets", "launcher")
+# The larger icons of the desktop's icon theme (the 32-pixel one is icon.png).
+THEME_ICON_SIZES = (64, 128, 256)
 
 
 def sprite(n, ext="png"):
@@ -60,6 +62,9 @@ def main():
     save_gray_png(os.path.join(LAUNCHER, "mask.png"), mask)
     pal, (idx,) = quantize([launcher.icon()])
     save_palette_png(os.path.join(ROOT, "assets", "icon.png"), idx, pal)
+    for size in THEME_ICON_SIZES:
+        save_rgba_png(os.path.join(ROOT, "assets", "icons", "%d.png" % size),
+                      launcher.theme_icon(size))
 
 
 if __name__ == "__main__":

@@ -12,6 +12,8 @@ void dialog_present(std::span<const Pixel> /*pixels*/) {}
 DialogEvent dialog_wait(int /*timeout_ms*/) {
   return {DialogEventKind::Close};
 }
+void dialog_show_tooltip(const DialogRect& /*box*/, std::span<const Pixel> /*pixels*/) {}
+void dialog_hide_tooltip() {}
 void dialog_close() {}
 
 }  // namespace platform

@@ -63,16 +63,26 @@ State& st() {
   return instance;
 }
 
-bool failing(headless::Service s) { return st().failing[static_cast<std::size_t>(s)]; }
+bool failing(headless::Service s) {
+  return st().failing[static_cast<std::size_t>(s)];
+}
 
-std::size_t key_index(Key key) { return static_cast<std::size_t>(key); }
+std::size_t key_index(Key key) {
+  return static_cast<std::size_t>(key);
+}
 
 }  // namespace
 
 // Time.
-std::uint32_t ticks_ms() { return static_cast<std::uint32_t>(st().micros / 1000); }
-std::uint64_t counter() { return st().micros; }
-std::uint64_t counter_frequency() { return micros_per_second; }
+std::uint32_t ticks_ms() {
+  return static_cast<std::uint32_t>(st().micros / 1000);
+}
+std::uint64_t counter() {
+  return st().micros;
+}
+std::uint64_t counter_frequency() {
+  return micros_per_second;
+}
 // With auto_advance a sleep takes its time on the fake clock, as it would on
 // the real one.
 void sleep_ms(int ms) {
@@ -104,10 +114,14 @@ void pace_frame() {
     s.timeline_frame = 0;
   }
 }
-std::uint64_t paced_frames() { return st().frames; }
+std::uint64_t paced_frames() {
+  return st().frames;
+}
 
 // Random numbers.
-void random_seed(std::uint32_t seed) { st().prng.seed(seed); }
+void random_seed(std::uint32_t seed) {
+  st().prng.seed(seed);
+}
 int random(int n) {
   State& s = st();
   if (!s.random_script.empty()) {
@@ -121,9 +135,13 @@ int random(int n) {
 }
 
 // Windows.
-bool windows_init() { return !failing(headless::Service::Windows); }
+bool windows_init() {
+  return !failing(headless::Service::Windows);
+}
 void windows_shutdown() {}
-void error_box(std::string_view text) { st().boxes.emplace_back(text); }
+void error_box(std::string_view text) {
+  st().boxes.emplace_back(text);
+}
 WindowEvent take_window_event() {
   if (st().close_pending) {
     st().close_pending = false;
@@ -136,11 +154,17 @@ std::string program_directory() {
   if (dir.empty() || dir.back() != '/') dir += '/';
   return dir;
 }
-bool enter_program_directory() { return true; }
+bool enter_program_directory() {
+  return true;
+}
 
 // Display.
-bool display_init() { return !failing(headless::Service::Display); }
-bool textured_init() { return !failing(headless::Service::Textured); }
+bool display_init() {
+  return !failing(headless::Service::Display);
+}
+bool textured_init() {
+  return !failing(headless::Service::Textured);
+}
 bool display_open(bool full_screen, const std::string& title, int /*icon_picture*/) {
   if (failing(headless::Service::OpenDisplay)) return false;
   State& s = st();
@@ -159,15 +183,29 @@ void display_present() {
   s.switched = s.mode_switch.due_at_present();
   if (s.switched) s.full_screen = !s.full_screen;
 }
-bool display_full_screen() { return st().full_screen; }
-bool display_switched() { return st().switched; }
-bool display_close_requested() { return st().close_seen; }
-void display_close_window() { st().open = false; }
-void display_shutdown() { st().open = false; }
+bool display_full_screen() {
+  return st().full_screen;
+}
+bool display_switched() {
+  return st().switched;
+}
+bool display_close_requested() {
+  return st().close_seen;
+}
+void display_close_window() {
+  st().open = false;
+}
+void display_shutdown() {
+  st().open = false;
+}
 
 // Input.
-bool keyboard_init() { return !failing(headless::Service::Keyboard); }
-bool mouse_init() { return !failing(headless::Service::Mouse); }
+bool keyboard_init() {
+  return !failing(headless::Service::Keyboard);
+}
+bool mouse_init() {
+  return !failing(headless::Service::Mouse);
+}
 void input_shutdown() {}
 void keyboard_snapshot() {
   State& s = st();
@@ -193,16 +231,24 @@ bool key_released(Key key) {
   s.key_memory[k] = s.key_snapshot[k];
   return released;
 }
-MouseState mouse_read() { return st().mouse; }
+MouseState mouse_read() {
+  return st().mouse;
+}
+// The scripted mouse has no clicks between reads, only held buttons.
+void mouse_drop_clicks() {}
 
 // Sound.
-bool sound_init() { return !failing(headless::Service::Sound); }
+bool sound_init() {
+  return !failing(headless::Service::Sound);
+}
 void sound_shutdown() {}
 bool sound_load(int id, std::span<const std::uint8_t> wave_file) {
   st().loaded.push_back({id, wave_file.size()});
   return true;
 }
-void sound_play(int id) { st().played.push_back(id); }
+void sound_play(int id) {
+  st().played.push_back(id);
+}
 
 namespace headless {
 
@@ -212,9 +258,15 @@ void reset(std::uint32_t start_ms) {
   free_all_pictures();
   clear_screen(0);
 }
-void set_ticks(std::uint32_t ms) { st().micros = static_cast<std::uint64_t>(ms) * 1000; }
-void advance_ms(std::uint32_t ms) { st().micros += static_cast<std::uint64_t>(ms) * 1000; }
-void set_auto_advance(bool on) { st().auto_advance = on; }
+void set_ticks(std::uint32_t ms) {
+  st().micros = static_cast<std::uint64_t>(ms) * 1000;
+}
+void advance_ms(std::uint32_t ms) {
+  st().micros += static_cast<std::uint64_t>(ms) * 1000;
+}
+void set_auto_advance(bool on) {
+  st().auto_advance = on;
+}
 void set_mouse(int x, int y, bool left, bool right) {
   MouseState& m = st().mouse;
   m.x = x < 0 ? 0 : (x > screen_width - 1 ? screen_width - 1 : x);
@@ -231,7 +283,9 @@ void set_pointer(int wx, int wy, bool left, bool right) {
       picture_point(picture_area(st().window_width, st().window_height), wx, wy);
   set_mouse(at.x, at.y, left, right);
 }
-void set_key(Key key, bool down) { st().key_down[key_index(key)] = down; }
+void set_key(Key key, bool down) {
+  st().key_down[key_index(key)] = down;
+}
 void script_key_presses(Key key, std::vector<bool> downs) {
   auto& script = st().key_script[key_index(key)];
   script.assign(downs.begin(), downs.end());
@@ -239,21 +293,45 @@ void script_key_presses(Key key, std::vector<bool> downs) {
 void script_alt_enter(std::vector<bool> presses) {
   st().alt_enter_script.assign(presses.begin(), presses.end());
 }
-int keyboard_snapshots() { return st().snapshots; }
+int keyboard_snapshots() {
+  return st().snapshots;
+}
 void script_random(std::vector<int> values) {
   st().random_script.assign(values.begin(), values.end());
 }
-void fail(Service service, bool on) { st().failing[static_cast<std::size_t>(service)] = on; }
-const std::vector<int>& played_sounds() { return st().played; }
-void clear_played_sounds() { st().played.clear(); }
-const std::vector<SoundLoad>& loaded_sounds() { return st().loaded; }
-const std::vector<std::string>& error_boxes() { return st().boxes; }
-int presented_frames() { return st().presented; }
-bool display_is_open() { return st().open; }
-bool display_full_screen() { return st().full_screen; }
-std::string display_title() { return st().title; }
-int sleeps() { return st().sleeps; }
-void request_close() { st().close_pending = true; }
+void fail(Service service, bool on) {
+  st().failing[static_cast<std::size_t>(service)] = on;
+}
+const std::vector<int>& played_sounds() {
+  return st().played;
+}
+void clear_played_sounds() {
+  st().played.clear();
+}
+const std::vector<SoundLoad>& loaded_sounds() {
+  return st().loaded;
+}
+const std::vector<std::string>& error_boxes() {
+  return st().boxes;
+}
+int presented_frames() {
+  return st().presented;
+}
+bool display_is_open() {
+  return st().open;
+}
+bool display_full_screen() {
+  return st().full_screen;
+}
+std::string display_title() {
+  return st().title;
+}
+int sleeps() {
+  return st().sleeps;
+}
+void request_close() {
+  st().close_pending = true;
+}
 
 }  // namespace headless
 }  // namespace platform

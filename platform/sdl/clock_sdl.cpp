@@ -1,6 +1,9 @@
-// Time on SDL: the tick count, the performance counter, sleeping and pacing.
+// Time on Linux: the tick count, the high-resolution counter, sleeping and
+// the frame pacing, all on the monotonic clock.
 #include <SDL.h>
+#include <sys/prctl.h>
 
+#include <cerrno>
 #include <ctime>
 
 #include "platform/clock.h"
@@ -10,57 +13,81 @@
 namespace platform {
 namespace {
 
+constexpr std::uint64_t nanos_per_second = 1'000'000'000ULL;
+
 struct Pacing {
-  std::uint64_t period = 0;     // counter ticks per frame
-  std::uint64_t next = 0;       // counter value at which the next frame may start
+  std::uint64_t period = 0;  // nanoseconds per frame
+  std::uint64_t next = 0;    // monotonic moment at which the next frame may start
   std::uint64_t frames = 0;
 };
 
 Pacing pacing;
 Prng prng;
 
-// Sleeps for the given number of counter ticks with the kernel's
-// high-resolution timer.
-void sleep_counts(std::uint64_t counts, std::uint64_t frequency) {
-  const std::uint64_t nanos = counts * 1'000'000'000ULL / frequency;
-  timespec request{static_cast<time_t>(nanos / 1'000'000'000ULL),
-                   static_cast<long>(nanos % 1'000'000'000ULL)};
-  nanosleep(&request, nullptr);
+std::uint64_t monotonic_nanos() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::uint64_t>(now.tv_sec) * nanos_per_second +
+         static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+// Sleeps until the monotonic clock reads moment (in nanoseconds).
+void sleep_until(std::uint64_t moment) {
+  const timespec until{static_cast<time_t>(moment / nanos_per_second),
+                       static_cast<long>(moment % nanos_per_second)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+  }
 }
 
 }  // namespace
 
-std::uint32_t ticks_ms() { return SDL_GetTicks(); }
-std::uint64_t counter() { return SDL_GetPerformanceCounter(); }
-std::uint64_t counter_frequency() { return SDL_GetPerformanceFrequency(); }
-void sleep_ms(int ms) { SDL_Delay(static_cast<Uint32>(ms)); }
-
-void pacing_set_rate(int rate) {
-  pacing.period = counter_frequency() / static_cast<std::uint64_t>(rate + 1);
-  pacing.next = counter() + pacing.period;
+// Milliseconds since the system started, as the game's tick count has always
+// been: it does not start with the program, so the random numbers seeded from
+// it differ from one run to the next.
+std::uint32_t ticks_ms() {
+  return static_cast<std::uint32_t>(monotonic_nanos() / 1'000'000ULL);
+}
+std::uint64_t counter() {
+  return monotonic_nanos();
+}
+std::uint64_t counter_frequency() {
+  return nanos_per_second;
+}
+void sleep_ms(int ms) {
+  SDL_Delay(static_cast<Uint32>(ms));
 }
 
-// Frames start on a fixed timeline of one period each, so oversleeping in one
-// frame is made up in the next and the rate stays at exactly rate + 1 frames a
-// second. The wait sleeps until shortly before the moment and spins only for
-// the last fraction of a millisecond. A frame that falls more than a whole
-// period behind (a stall, a pause) restarts the timeline instead of racing.
+void pacing_set_rate(int rate) {
+  // The kernel may let a timed sleep run late by the thread's timer slack (50
+  // microseconds unless lowered); the frame timeline wants it on time.
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+  pacing.period = nanos_per_second / static_cast<std::uint64_t>(rate + 1);
+  pacing.next = monotonic_nanos() + pacing.period;
+}
+
+// Frames start on a fixed timeline of one period each: the wait sleeps to the
+// timeline's next moment itself, so a late wake-up in one frame is made up in
+// the next and the rate stays at exactly rate + 1 frames a second. A frame
+// that falls more than a whole period behind (a stall, a pause) restarts the
+// timeline instead of racing to catch up.
 void pace_frame() {
   ++pacing.frames;
   if (pacing.period == 0) return;
-  const std::uint64_t frequency = counter_frequency();
-  const std::uint64_t spin = frequency / 4000;  // 0.25 ms
-  std::uint64_t now = counter();
-  if (now + spin < pacing.next) sleep_counts(pacing.next - now - spin, frequency);
-  while ((now = counter()) < pacing.next) {
-  }
+  sleep_until(pacing.next);
+  const std::uint64_t now = monotonic_nanos();
   pacing.next += pacing.period;
   if (now > pacing.next) pacing.next = now + pacing.period;
 }
 
-std::uint64_t paced_frames() { return pacing.frames; }
+std::uint64_t paced_frames() {
+  return pacing.frames;
+}
 
-void random_seed(std::uint32_t seed) { prng.seed(seed); }
-int random(int n) { return prng.uniform(n); }
+void random_seed(std::uint32_t seed) {
+  prng.seed(seed);
+}
+int random(int n) {
+  return prng.uniform(n);
+}
 
 }  // namespace platform

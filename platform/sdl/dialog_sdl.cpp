@@ -1,11 +1,15 @@
 // The dialog window on SDL. Where the video driver can shape windows the
-// dialog is a shaped window drawn through a renderer; elsewhere it is a
-// rectangular borderless window drawn through its surface. Presses on the
-// face away from the gadgets move the window (the desktop drags it, as by a
-// title bar).
+// dialog is a shaped window; elsewhere it is a rectangular borderless window.
+// Either way it shows its face through the window's own surface, with no
+// OpenGL renderer behind it, which would load a software rasteriser of tens
+// of megabytes that stays mapped for the whole run. Presses on the face away
+// from the gadgets move the window (the desktop drags it, as by a title bar).
 #include <SDL.h>
 #include <SDL_shape.h>
+#include <SDL_syswm.h>
+#include <poll.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/dialog.h"
@@ -14,10 +18,13 @@
 namespace platform {
 namespace {
 
+// A quit signal becomes an event only when SDL next reads the event queue; a
+// signal that comes just before a wait starts is noticed within a slice.
+constexpr int wait_slice_ms = 100;
+
 struct Dialog {
   SDL_Window* window = nullptr;
-  SDL_Renderer* renderer = nullptr;  // shaped window only
-  SDL_Texture* texture = nullptr;
+  SDL_Window* tooltip = nullptr;
   int width = 0;
   int height = 0;
   std::vector<DialogRect> gadgets;
@@ -31,6 +38,13 @@ SDL_HitTestResult SDLCALL hit_test(SDL_Window* /*window*/, const SDL_Point* poin
     if (r.contains(point->x, point->y)) return SDL_HITTEST_NORMAL;
   }
   return SDL_HITTEST_DRAGGABLE;
+}
+
+SDL_Rect desktop_of(SDL_Window* window) {
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+  SDL_Rect desktop{0, 0, 0, 0};
+  SDL_GetDisplayUsableBounds(display, &desktop);
+  return desktop;
 }
 
 SDL_Point desktop_centre_for(int width, int height) {
@@ -54,58 +68,46 @@ SDL_Surface* outline_surface(const DialogLayout& layout) {
   return shape;
 }
 
-// The shaped window needs the OpenGL flag: creating a renderer for a window
-// without it makes SDL build the window again, and the new one has no shape.
 bool open_shaped(const DialogLayout& layout) {
   if (layout.outline.size() != static_cast<std::size_t>(layout.width * layout.height)) return false;
-  dialog->window =
-      SDL_CreateShapedWindow(layout.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             static_cast<unsigned>(layout.width), static_cast<unsigned>(layout.height),
-                             SDL_WINDOW_BORDERLESS | SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  dialog->window = SDL_CreateShapedWindow(
+      layout.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+      static_cast<unsigned>(layout.width), static_cast<unsigned>(layout.height),
+      SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
   if (dialog->window == nullptr) return false;
-  dialog->renderer = SDL_CreateRenderer(dialog->window, -1, 0);
-  if (dialog->renderer != nullptr) {
-    dialog->texture = SDL_CreateTexture(dialog->renderer, SDL_PIXELFORMAT_RGB888,
-                                        SDL_TEXTUREACCESS_STREAMING, layout.width, layout.height);
-  }
   SDL_Surface* shape = outline_surface(layout);
   SDL_WindowShapeMode mode{};
   mode.mode = ShapeModeBinarizeAlpha;
   mode.parameters.binarizationCutoff = 128;
-  const bool shaped = dialog->texture != nullptr && shape != nullptr &&
-                      SDL_SetWindowShape(dialog->window, shape, &mode) == 0;
+  const bool shaped = shape != nullptr && SDL_SetWindowShape(dialog->window, shape, &mode) == 0;
   SDL_FreeSurface(shape);
   return shaped;
 }
 
 bool open_rectangular(const DialogLayout& layout) {
-  // A plain window surface, no renderer behind it (as the game screen).
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   dialog->window =
       SDL_CreateWindow(layout.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                        layout.width, layout.height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
   return dialog->window != nullptr;
 }
 
-void destroy_window() {
-  if (dialog->texture != nullptr) SDL_DestroyTexture(dialog->texture);
-  if (dialog->renderer != nullptr) SDL_DestroyRenderer(dialog->renderer);
+void destroy_windows() {
+  if (dialog->tooltip != nullptr) SDL_DestroyWindow(dialog->tooltip);
   if (dialog->window != nullptr) SDL_DestroyWindow(dialog->window);
-  dialog->texture = nullptr;
-  dialog->renderer = nullptr;
+  dialog->tooltip = nullptr;
   dialog->window = nullptr;
 }
 
-void present_on_surface(std::span<const Pixel> pixels) {
-  SDL_Surface* target = SDL_GetWindowSurface(dialog->window);
+// Copies width x height pixels onto a window's surface and shows them.
+void present_on(SDL_Window* window, std::span<const Pixel> pixels, int width, int height) {
+  SDL_Surface* target = SDL_GetWindowSurface(window);
   if (target == nullptr) return;
   SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<Pixel*>(pixels.data()), dialog->width, dialog->height, 32, dialog->width * 4,
-      SDL_PIXELFORMAT_RGB888);
+      const_cast<Pixel*>(pixels.data()), width, height, 32, width * 4, SDL_PIXELFORMAT_RGB888);
   if (source == nullptr) return;
   SDL_BlitSurface(source, nullptr, target, nullptr);
   SDL_FreeSurface(source);
-  SDL_UpdateWindowSurface(dialog->window);
+  SDL_UpdateWindowSurface(window);
 }
 
 bool is_dialog_window(Uint32 window_id) {
@@ -116,7 +118,7 @@ bool is_dialog_window(Uint32 window_id) {
 DialogEvent translate(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
-      return {DialogEventKind::Close};
+      return {DialogEventKind::Quit};
     case SDL_WINDOWEVENT:
       if (!is_dialog_window(e.window.windowID)) break;
       switch (e.window.event) {
@@ -145,17 +147,46 @@ DialogEvent translate(const SDL_Event& e) {
   return {DialogEventKind::Other};
 }
 
+// The X connection of the dialog, or -1 on other desktops.
+int desktop_connection() {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(dialog->window, &info) != SDL_TRUE) return -1;
+#if defined(SDL_VIDEO_DRIVER_X11)
+  if (info.subsystem == SDL_SYSWM_X11) return ConnectionNumber(info.info.x11.display);
+#endif
+  return -1;
+}
+
+// Takes the next event, waiting at most ms for one. On X the wait watches the
+// connection itself: SDL's own wait sends itself a wake-up message on a
+// second connection whenever an event comes in, and when the dialog closes
+// right after, the server may get that message only after the window is
+// gone, and the error it answers with ends the program.
+bool next_event(SDL_Event& event, int ms) {
+  const int connection = desktop_connection();
+  if (connection < 0) return SDL_WaitEventTimeout(&event, ms) != 0;
+  SDL_PumpEvents();
+  if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+  pollfd readable{connection, POLLIN, 0};
+  poll(&readable, 1, ms);
+  SDL_PumpEvents();
+  return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
 }  // namespace
 
 bool dialog_open(const DialogLayout& layout) {
   if (dialog != nullptr) dialog_close();
+  // Window surfaces are plain shared-memory images, as for the game screen.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   dialog = new Dialog;
   dialog->width = layout.width;
   dialog->height = layout.height;
   dialog->gadgets = layout.gadgets;
   if (!open_shaped(layout)) {
-    destroy_window();
+    destroy_windows();
     if (!open_rectangular(layout)) {
       dialog_close();
       return false;
@@ -182,36 +213,64 @@ void dialog_show() {
 void dialog_present(std::span<const Pixel> pixels) {
   if (dialog == nullptr || dialog->window == nullptr) return;
   if (pixels.size() != static_cast<std::size_t>(dialog->width * dialog->height)) return;
-  if (dialog->renderer == nullptr) {
-    present_on_surface(pixels);
-    return;
-  }
-  SDL_UpdateTexture(dialog->texture, nullptr, pixels.data(), dialog->width * 4);
-  SDL_RenderClear(dialog->renderer);
-  SDL_RenderCopy(dialog->renderer, dialog->texture, nullptr, nullptr);
-  SDL_RenderPresent(dialog->renderer);
+  present_on(dialog->window, pixels, dialog->width, dialog->height);
 }
 
 DialogEvent dialog_wait(int timeout_ms) {
   if (dialog == nullptr) return {DialogEventKind::Close};
+  const Uint32 start = SDL_GetTicks();
   SDL_Event event;
-  if (timeout_ms >= 0) {
-    return SDL_WaitEventTimeout(&event, timeout_ms) != 0 ? translate(event)
-                                                         : DialogEvent{DialogEventKind::Timeout};
+  for (;;) {
+    int slice = wait_slice_ms;
+    if (timeout_ms >= 0) {
+      const Uint32 waited = SDL_GetTicks() - start;
+      if (waited >= static_cast<Uint32>(timeout_ms)) return {DialogEventKind::Timeout};
+      slice = std::min(slice, timeout_ms - static_cast<int>(waited));
+    }
+    if (next_event(event, slice)) return translate(event);
   }
-  // A wait that fails would fail again: the dialog ends rather than spin.
-  return SDL_WaitEvent(&event) != 0 ? translate(event) : DialogEvent{DialogEventKind::Close};
+}
+
+void dialog_show_tooltip(const DialogRect& box, std::span<const Pixel> pixels) {
+  if (dialog == nullptr || dialog->window == nullptr) return;
+  if (box.width <= 0 || box.height <= 0 ||
+      pixels.size() != static_cast<std::size_t>(box.width * box.height)) {
+    return;
+  }
+  int dx = 0;
+  int dy = 0;
+  SDL_GetWindowPosition(dialog->window, &dx, &dy);
+  const SDL_Rect desktop = desktop_of(dialog->window);
+  const int x = std::clamp(dx + box.x, desktop.x, desktop.x + desktop.w - box.width);
+  const int y = std::clamp(dy + box.y, desktop.y, desktop.y + desktop.h - box.height);
+  if (dialog->tooltip == nullptr) {
+    // A tooltip window is never managed by the desktop: it takes no focus
+    // and shows at once where it is put.
+    dialog->tooltip = SDL_CreateWindow(
+        "", x, y, box.width, box.height,
+        SDL_WINDOW_TOOLTIP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_HIDDEN);
+    if (dialog->tooltip == nullptr) return;
+  } else {
+    SDL_SetWindowSize(dialog->tooltip, box.width, box.height);
+    SDL_SetWindowPosition(dialog->tooltip, x, y);
+  }
+  SDL_ShowWindow(dialog->tooltip);
+  present_on(dialog->tooltip, pixels, box.width, box.height);
+}
+
+void dialog_hide_tooltip() {
+  if (dialog != nullptr && dialog->tooltip != nullptr) SDL_HideWindow(dialog->tooltip);
 }
 
 void dialog_close() {
   if (dialog == nullptr) return;
-  destroy_window();
+  destroy_windows();
   delete dialog;
   dialog = nullptr;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  // The dialog's events, its last-window quit among them, must not reach the
-  // game's event reads.
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  // The dialog's events must not reach the game's event reads; a quit that
+  // came as it closed stays, so the game ends at once like on Escape.
+  SDL_FlushEvents(SDL_QUIT + 1, SDL_LASTEVENT);
 }
 
 }  // namespace platform

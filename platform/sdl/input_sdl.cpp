@@ -61,8 +61,12 @@ void take_mouse_events() {
 
 }  // namespace
 
-bool keyboard_init() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
-bool mouse_init() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+bool keyboard_init() {
+  return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
+bool mouse_init() {
+  return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
 void input_shutdown() {}
 
 void keyboard_snapshot() {
@@ -82,6 +86,12 @@ bool key_released(Key key) {
   const bool released = !keys.snapshot[k] && keys.memory[k];
   keys.memory[k] = keys.snapshot[k];
   return released;
+}
+
+void mouse_drop_clicks() {
+  SDL_PumpEvents();
+  take_mouse_events();
+  mouse.latched_left = mouse.latched_right = false;
 }
 
 MouseState mouse_read() {

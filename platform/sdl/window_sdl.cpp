@@ -13,10 +13,15 @@ namespace platform {
 bool windows_init() {
   // Keep the desktop's screen saver and compositor settings as they are.
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // A quit event then means a quit signal (Ctrl+C, the session ending) and
+  // nothing else: a window's close box reports only its own close request.
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   return SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
 }
 
-void windows_shutdown() { SDL_Quit(); }
+void windows_shutdown() {
+  SDL_Quit();
+}
 
 void error_box(std::string_view text) {
   const std::string message(text);
@@ -45,7 +50,9 @@ std::string program_directory() {
   return dir;
 }
 
-bool enter_program_directory() { return chdir(program_directory().c_str()) == 0; }
+bool enter_program_directory() {
+  return chdir(program_directory().c_str()) == 0;
+}
 
 namespace sdl {
 

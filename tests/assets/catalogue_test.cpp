@@ -132,7 +132,7 @@ void check_bmp_layout(Bytes file) {
 TEST_P(PictureFile, HasTheFormatAndSizeOfTheCatalogue) {
   const PictureCase& c = GetParam();
   const Bytes file = assets::find(c.name);
-  if (file.empty()) GTEST_SKIP() << c.name << " not made yet";
+  ASSERT_FALSE(file.empty()) << c.name << " is not compiled into the program";
   if (c.kind == Kind::Bmp) {
     check_bmp_layout(file);
   } else {
@@ -174,7 +174,7 @@ class SoundFile : public ::testing::TestWithParam<SoundCase> {};
 TEST_P(SoundFile, IsEightBitMonoPcmWithFmtAndDataInOrder) {
   const SoundCase& c = GetParam();
   const Bytes file = assets::find(c.name);
-  if (file.empty()) GTEST_SKIP() << c.name << " not made yet";
+  ASSERT_FALSE(file.empty()) << c.name << " is not compiled into the program";
   ASSERT_GE(file.size(), 44U);
   EXPECT_EQ(tag(file, 0), "RIFF");
   EXPECT_EQ(le32(file, 4), file.size() - 8) << "RIFF size";
@@ -227,7 +227,6 @@ class FontSheet : public ::testing::TestWithParam<FontCase> {};
 
 TEST_P(FontSheet, EveryGlyphCellShowsSomething) {
   const FontCase& c = GetParam();
-  if (assets::find(c.name).empty()) GTEST_SKIP() << c.name << " not made yet";
   const auto sheet = picture(c.name);
   ASSERT_TRUE(sheet.has_value());
   const int cell = sheet->width / c.glyphs;
@@ -246,7 +245,6 @@ INSTANTIATE_TEST_SUITE_P(Catalogue, FontSheet,
                          });
 
 TEST(CataloguePictures, AmmunitionIconHasNoBlackPixel) {
-  if (assets::find("sprites/16.png").empty()) GTEST_SKIP() << "not made yet";
   const auto icon = picture("sprites/16.png");
   ASSERT_TRUE(icon.has_value());
   for (std::size_t i = 0; i < icon->pixels.size(); ++i) {
@@ -255,7 +253,6 @@ TEST(CataloguePictures, AmmunitionIconHasNoBlackPixel) {
 }
 
 TEST(CataloguePictures, ExplosionRunsBackwardsAfterItsMiddleFrame) {
-  if (assets::find("sprites/10.png").empty()) GTEST_SKIP() << "not made yet";
   const auto sheet = picture("sprites/10.png");
   ASSERT_TRUE(sheet.has_value());
   constexpr int frame = 128;

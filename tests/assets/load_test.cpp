@@ -41,7 +41,7 @@ class LoadAssetsTest : public WorldTest {
 };
 
 TEST_F(LoadAssetsTest, SoundsLoadFireExplosionWaveClearedSiteHitInThatOrder) {
-  if (!all_embedded(sound_files)) GTEST_SKIP() << "sounds not made yet";
+  ASSERT_TRUE(all_embedded(sound_files));
   sky::game.use_audio = 1;
   sky::load_assets();
   const auto& loads = platform::headless::loaded_sounds();
@@ -61,9 +61,7 @@ TEST_F(LoadAssetsTest, NoSoundIsLoadedWithSoundEffectsOff) {
 }
 
 TEST_F(LoadAssetsTest, FontGlyphSizesComeFromTheSheets) {
-  if (!all_embedded({"sprites/00.png", "sprites/01.png", "sprites/02.png"})) {
-    GTEST_SKIP() << "font sheets not made yet";
-  }
+  ASSERT_TRUE(all_embedded({"sprites/00.png", "sprites/01.png", "sprites/02.png"}));
   sky::load_assets();
   EXPECT_EQ(sky::digit_font.glyph_w, 22);
   EXPECT_EQ(sky::digit_font.glyph_h, 44);

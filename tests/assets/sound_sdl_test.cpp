@@ -90,7 +90,7 @@ TEST_F(SdlSound, EveryEmbeddedEffectLoads) {
   for (int n = 0; n < 4; ++n) {
     const std::string name = "sounds/0" + std::to_string(n) + ".wav";
     const auto file = assets::find(name);
-    if (file.empty()) continue;  // not made yet
+    EXPECT_FALSE(file.empty()) << name << " is not compiled into the program";
     EXPECT_TRUE(platform::sound_load(n, file)) << name;
   }
 }

@@ -19,11 +19,16 @@ class InstallTest(unittest.TestCase):
             folder = os.path.join(prefix, "lib", "skyward")
             self.assertEqual(sorted(os.listdir(folder)),
                              ["game.xm", "intro.xm", "libbassmod.so", "skyward"])
+            # Nothing of the Debian package's layout comes along.
+            self.assertEqual(sorted(os.listdir(prefix)), ["lib", "share"])
+            self.assertEqual(sorted(os.listdir(os.path.join(prefix, "share"))),
+                             ["applications", "icons"])
             with open(os.path.join(prefix, "share", "applications", "skyward.desktop")) as f:
                 entry = f.read()
             self.assertIn(f"Exec={folder}/skyward\n", entry)
-            self.assertTrue(os.path.isfile(os.path.join(
-                prefix, "share", "icons", "hicolor", "32x32", "apps", "skyward.png")))
+            for size in (32, 64, 128, 256):
+                self.assertTrue(os.path.isfile(os.path.join(
+                    prefix, "share", "icons", "hicolor", f"{size}x{size}", "apps", "skyward.png")))
 
             # Started from elsewhere, as a menu would start it.
             proc = subprocess.Popen([os.path.join(folder, "skyward")], cwd="/", env=x.env,

@@ -54,7 +54,16 @@ class Launcher:
         wait_for(lambda: self.box_states() == expected, 20, what=f"boxes {expected}")
 
     def tooltip_pixels(self):
-        return sum(1 for p in self.picture().getdata() if p == TOOLTIP_PAPER)
+        """Pixels of the tooltip's paper anywhere on the screen: the tooltip
+        is a window of its own and may reach past the dialog."""
+        path = os.path.join(self.x.tmp, "screen.png")
+        self.x.screenshot(path)
+        with Image.open(path) as shot:
+            return sum(1 for p in shot.convert("RGB").getdata() if p == TOOLTIP_PAPER)
+
+    def labels(self):
+        """The boxes and their labels, left of the start button."""
+        return self.picture().crop((40, 70, 228, 150))
 
     def click(self, point):
         ox, oy = self.origin()
@@ -158,9 +167,13 @@ class LauncherTest(unittest.TestCase):
             dialog = Launcher(x)
             dialog.wait_boxes([True, False, False])
             self.assertEqual(dialog.tooltip_pixels(), 0)
+            labels = dialog.labels()
             ox, oy = dialog.origin()
             x.move(ox + START_BUTTON[0], oy + START_BUTTON[1])
             wait_for(lambda: dialog.tooltip_pixels() > 1000, 20, what="the tooltip")
+            # It hides none of the boxes and labels.
+            changed = sum(1 for a, b in zip(dialog.labels().getdata(), labels.getdata()) if a != b)
+            self.assertEqual(changed, 0, "pixels of the boxes and labels covered")
             x.move(ox + FACE[0], oy + FACE[1])
             wait_for(lambda: dialog.tooltip_pixels() == 0, 20, what="the tooltip to go")
             dialog.click(START_BUTTON)

@@ -133,10 +133,11 @@ class XSession:
                 f.write(settings.encode() if isinstance(settings, str) else settings)
         return target
 
-    def start(self, directory, env=None):
-        """Starts the program of a program directory copy."""
+    def start(self, directory, env=None, prefix=()):
+        """Starts the program of a program directory copy; prefix is a command
+        that runs it (setpriv, to run it as another user)."""
         with open(os.path.join(directory, "stdout.log"), "w") as log:
-            proc = subprocess.Popen([os.path.join(directory, "skyward")], cwd=self.tmp,
+            proc = subprocess.Popen([*prefix, os.path.join(directory, "skyward")], cwd=self.tmp,
                                     env=dict(self.env, **(env or {})), stdout=log,
                                     stderr=subprocess.STDOUT)
         self.procs.append(proc)
@@ -226,9 +227,9 @@ class XSession:
         self.click(x + START_BUTTON[0], y + START_BUTTON[1])
         return dialog
 
-    def start_game(self, directory, env=None):
+    def start_game(self, directory, env=None, prefix=()):
         """Starts the program and goes past the launcher with its start button."""
-        proc = self.start(directory, env)
+        proc = self.start(directory, env, prefix)
         self.click_start_button()
         return proc
 

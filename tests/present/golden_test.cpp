@@ -105,13 +105,7 @@ void draw_attract_frame() {
 TEST(GoldenFrameTest, AttractFrameMatchesTheRecordedOne) {
   const bool have_golden = std::filesystem::exists(golden_path);
   draw_attract_frame();
-  if (!all_sprites_loaded()) {
-    if (!have_golden && !recording()) {
-      GTEST_SKIP() << "load_assets() does not load the game's pictures yet; this frame is "
-                      "recorded once it does (SKYWARD_RECORD=1)";
-    }
-    FAIL() << "load_assets() left pictures out";
-  }
+  ASSERT_TRUE(all_sprites_loaded()) << "load_assets() left pictures out";
   const std::span<const platform::Pixel> frame = platform::frame_buffer();
   ASSERT_EQ(game.mode, GameMode::TodaysBestPage);
   if (recording()) {

@@ -45,6 +45,23 @@ TEST_F(SdlInputTest, QuickClickIsSeenByOneRead) {
   EXPECT_FALSE(second.right);
 }
 
+// Clicks made while the mouse is not read are dropped, and later ones count
+// again. (A button still held is SDL's own state; the end-to-end pause test
+// holds one.)
+TEST_F(SdlInputTest, DroppedClicksAreNotSeen) {
+  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+  push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
+  push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
+  platform::mouse_drop_clicks();
+  const platform::MouseState after = platform::mouse_read();
+  EXPECT_FALSE(after.left);
+  EXPECT_FALSE(after.right);
+  push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
+  push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
+  EXPECT_TRUE(platform::mouse_read().left);
+}
+
 // A key counts as released once: the test after the one that found it down.
 // A tap between two snapshots is still seen down once, then released.
 TEST_F(SdlInputTest, KeyTapGivesOneReleaseEdge) {

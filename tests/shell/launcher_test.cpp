@@ -78,6 +78,17 @@ TEST(LauncherStateTest, StartButtonAndCloseRequestEndTheDialog) {
   closed.handle({Kind::Close}, 0);
   EXPECT_TRUE(closed.finished());
   EXPECT_EQ(closed.checked(), (std::array<bool, 3>{true, true, false}));
+  EXPECT_FALSE(clicked.quit());
+  EXPECT_FALSE(closed.quit());
+}
+
+// A quit signal ends the dialog as the end of the program, not as a start.
+TEST(LauncherStateTest, QuitEndsTheDialogAsAQuit) {
+  LauncherState s(all_on);
+  s.handle(on(Kind::Press, start_button), 0);
+  s.handle({Kind::Quit}, 0);
+  EXPECT_TRUE(s.finished());
+  EXPECT_TRUE(s.quit());
 }
 
 TEST(LauncherStateTest, PressesAwayFromTheGadgetsDoNothing) {
@@ -217,31 +228,43 @@ TEST(LauncherFaceTest, BackdropFillsTheFaceWhenItHasTheDialogsSize) {
   EXPECT_EQ(pixel(c, 150, 60), 0xC0C0C0U);
 }
 
-// Wherever the pointer rests on the button, the whole tooltip stays inside
-// the dialog and shows the text.
-TEST(LauncherFaceTest, TooltipStaysInsideTheDialog) {
+// Wherever the pointer rests on the button, the tooltip comes up just below
+// the pointer, clear of the boxes and their labels to the left of the button,
+// and shows the text in a black border.
+TEST(LauncherFaceTest, TooltipSitsBelowThePointerClearOfTheLabels) {
   const auto& r = gadget_rects[start_button];
   const std::pair<int, int> points[] = {
       {r.x, r.y}, {r.x + r.width - 1, r.y + r.height - 1}, {r.x + 26, r.y + 38}};
   for (const auto& [px, py] : points) {
     const platform::DialogRect box = tooltip_box({px, py});
-    EXPECT_GE(box.x, 0);
-    EXPECT_GE(box.y, 0);
-    EXPECT_LE(box.x + box.width, launcher_width);
-    EXPECT_LE(box.y + box.height, launcher_height);
+    EXPECT_EQ(box.x, px);
+    EXPECT_EQ(box.y, py + 20);
+    EXPECT_GE(box.x, r.x) << "left of the start button stand the boxes and labels";
     EXPECT_EQ(box.width, text_width(start_tooltip) + 8);
   }
-  LauncherState s(all_on);
-  s.handle(at(Kind::Motion, r.x + 26, r.y + 38), 0);
-  s.handle({Kind::Timeout}, 500);
-  Canvas c(launcher_width, launcher_height);
-  draw_launcher(c, LauncherArt{}, s);
-  const platform::DialogRect box = tooltip_box(*s.tooltip());
-  const platform::DialogRect inside{box.x + 1, box.y + 1, box.width - 2, box.height - 2};
+  const Canvas c = tooltip_picture();
+  const platform::DialogRect box = tooltip_box({});
+  ASSERT_EQ(c.width, box.width);
+  ASSERT_EQ(c.height, box.height);
+  const platform::DialogRect whole{0, 0, c.width, c.height};
+  const platform::DialogRect inside{1, 1, c.width - 2, c.height - 2};
   EXPECT_GT(ink_in(c, inside, 0xFFFFE1), 0);
   EXPECT_GT(ink_in(c, inside, 0x000000), 100);  // the text
-  EXPECT_EQ(ink_in(c, box, 0x000000) - ink_in(c, inside, 0x000000),
-            2 * (box.width + box.height) - 4);
+  EXPECT_EQ(ink_in(c, whole, 0x000000) - ink_in(c, inside, 0x000000), 2 * (c.width + c.height) - 4);
+}
+
+// The tooltip has a window of its own: the face stays as it was.
+TEST(LauncherFaceTest, FaceIsTheSameWithTheTooltipUp) {
+  const auto& r = gadget_rects[start_button];
+  LauncherState s(all_on);
+  Canvas before(launcher_width, launcher_height);
+  draw_launcher(before, LauncherArt{}, s);
+  s.handle(at(Kind::Motion, r.x + 26, r.y + 38), 0);
+  s.handle({Kind::Timeout}, 500);
+  ASSERT_TRUE(s.tooltip().has_value());
+  Canvas after(launcher_width, launcher_height);
+  draw_launcher(after, LauncherArt{}, s);
+  EXPECT_EQ(before.pixels, after.pixels);
 }
 
 // Each character of the tooltip has its own glyph: no two different letters

@@ -1,18 +1,25 @@
-// The settings file: reading hand-edited files, the exact bytes written, and
-// the old file surviving a write that fails.
+// The settings file: reading hand-edited files, the exact bytes written, the
+// old file surviving a write that fails, and saving as an ordinary player
+// wherever and however the player keeps the file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "game/world.h"
 #include "shell/settings.h"
 #include "shell/settings_file.h"
+#include "tests/support/as_player.h"
 #include "tests/support/temp_dir.h"
 
 namespace sky {
@@ -42,6 +49,17 @@ void put_file(const std::string& name, const std::string& bytes) {
 std::string file_bytes(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+using Names = std::set<std::string>;
+
+// What a folder holds: a save leaves no file of its own behind.
+Names names_in(const std::string& folder) {
+  Names names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
 }
 
 Values read_values() {
@@ -76,6 +94,9 @@ TEST(SettingsReadTest, HandEditedFiles) {
       {"tab before the equals sign", group + "HiScore\t= 12\r\n", defaults},
       {"tab after the equals sign", group + "HiScore =\t12\r\n", {0, 1, 1, 1}},
       {"space inside the key", group + "Hi Score = 12\r\n", defaults},
+      {"a key that is only the start of the wanted one", group + "Hi = 5\r\nUse = 0\r\n", defaults},
+      {"a key that starts with the wanted one", group + "HiScores = 5\r\nUseAudioX = 0\r\n",
+       defaults},
       {"key without equals sign", group + "HiScore 12\r\nFullScreen\r\n", defaults},
       {"comment", group + ";HiScore = 1\r\n   ; FullScreen = 0\r\nHiScore = 2\r\n", {2, 1, 1, 1}},
       {"no digits", group + "HiScore = abc\r\nFullScreen =\r\nUseAudio = \r\n", {0, 0, 0, 1}},
@@ -156,7 +177,7 @@ TEST_F(SettingsWriteTest, ReplacesTheFileAndReadsBackWhatItWrote) {
             "[Game Data]\r\nHiScore = -5\r\nFullScreen = 0\r\nUseAudio = 7\r\n"
             "UseMusic = -2147483648\r\n");
   EXPECT_EQ(read_values(), (Values{-5, 0, 7, -2147483647 - 1}));
-  EXPECT_FALSE(std::filesystem::exists("Skyward.dat.tmp"));
+  EXPECT_EQ(names_in("."), Names{"Skyward.dat"});
 }
 
 // Lets the first `budget` bytes through, then fails like a full disk.
@@ -181,7 +202,7 @@ TEST_F(SettingsWriteTest, FailedWriteKeepsTheOldFile) {
     budget = allowed;
     write_settings();
     EXPECT_EQ(file_bytes("Skyward.dat"), old) << allowed;
-    EXPECT_FALSE(std::filesystem::exists("Skyward.dat.tmp")) << allowed;
+    EXPECT_EQ(names_in("."), Names{"Skyward.dat"}) << allowed;
   }
   // With room for every byte the short writes add up to the whole file.
   budget = 73;
@@ -196,11 +217,11 @@ TEST_F(SettingsWriteTest, NothingWrittenWhenTheFileCannotBeMade) {
   EXPECT_TRUE(settings_close());  // nothing was open
   EXPECT_FALSE(std::filesystem::exists("missing"));
 
-  // The name is taken by a directory: the replacement fails at the last step.
+  // The name is taken by a directory.
   std::filesystem::create_directories("Skyward.dat/inside");
   write_settings();
   EXPECT_TRUE(std::filesystem::is_directory("Skyward.dat/inside"));
-  EXPECT_FALSE(std::filesystem::exists("Skyward.dat.tmp"));
+  EXPECT_EQ(names_in("."), Names{"Skyward.dat"});
 }
 
 // One file at a time: opening or creating closes what was open; reads and
@@ -231,6 +252,271 @@ TEST_F(SettingsWriteTest, OperationsOutsideTheirModeDoNothing) {
   EXPECT_FALSE(std::filesystem::exists("b.dat"));  // not before it is closed
   EXPECT_TRUE(settings_close());
   EXPECT_EQ(file_bytes("b.dat"), "K = 2\r\n");
+}
+
+// Saving as an ordinary player (root may write anywhere, so the save runs as
+// uid 65534 where the tests run as root). Each case builds the folder "game"
+// and what it points to; the new values must land wherever a plain "create
+// the file anew" would have put them, and nowhere else.
+
+using testing::Owner;
+using testing::set_owner;
+
+const std::string old_text = "[Game Data]\r\nHiScore = 99999\r\n";
+const std::string new_text =
+    "[Game Data]\r\nHiScore = 31337\r\nFullScreen = 0\r\nUseAudio = 1\r\nUseMusic = 0\r\n";
+
+struct Folder {
+  std::string path;
+  Owner owner;
+  mode_t bits;
+};
+// Folders get their owner and bits once everything is in them: without root a
+// read-only folder could not be filled.
+std::vector<Folder> folders;
+
+void make_folder(const std::string& path, Owner owner, mode_t bits) {
+  std::filesystem::create_directory(path);
+  folders.push_back({path, owner, bits});
+}
+
+void seal_folders() {
+  for (auto f = folders.rbegin(); f != folders.rend(); ++f) set_owner(f->path, f->owner, f->bits);
+  folders.clear();
+}
+
+void make_file(const std::string& path, const std::string& text, Owner owner, mode_t bits) {
+  put_file(path, text);
+  set_owner(path, owner, bits);
+}
+
+void make_link(const std::string& target, const std::string& path) {
+  std::filesystem::create_symlink(target, path);
+  set_owner(path, Owner::Player);
+}
+
+mode_t bits_of(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+uid_t owner_of(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_uid : 0;
+}
+
+std::string link_of(const std::string& path) {
+  return std::filesystem::is_symlink(path) ? std::filesystem::read_symlink(path).string() : "";
+}
+
+// The save as the game's end does it, in the program folder "game", with a
+// creation mask that the new file's bits show.
+int save_in_game_folder() {
+  if (::chdir("game") != 0) return 1;
+  ::umask(027);
+  write_settings();
+  return 0;
+}
+
+class SettingsSaveAsPlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game.hi_score = 31337;
+    game.full_screen = 0;
+    game.use_audio = 1;
+    game.use_music = 0;
+  }
+  void TearDown() override { set_settings_write_call(nullptr); }
+};
+
+struct SaveCase {
+  const char* what;
+  std::function<void()> arrange;  // in a fresh folder, before the save
+  std::function<void()> check;    // after it
+};
+
+TEST_F(SettingsSaveAsPlayerTest, NewValuesLandWhereTheFileIs) {
+  const SaveCase cases[] = {
+      {"no file: a new one with the bits the creation mask gives",
+       [] { make_folder("game", Owner::Player, 0755); },
+       [] {
+         EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
+         EXPECT_EQ(bits_of("game/Skyward.dat"), 0640U);
+         EXPECT_EQ(names_in("game"), Names{"Skyward.dat"});
+       }},
+      {"writable folder: the file is replaced and keeps its bits",
+       [] {
+         make_folder("game", Owner::Player, 0755);
+         make_file("game/Skyward.dat", old_text, Owner::Player, 0604);
+       },
+       [] {
+         EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
+         EXPECT_EQ(bits_of("game/Skyward.dat"), 0604U);
+         EXPECT_EQ(names_in("game"), Names{"Skyward.dat"});
+       }},
+      {"read-only folder, a file the player may write: rewritten in place",
+       [] {
+         make_folder("game", Owner::Root, 0555);
+         make_file("game/Skyward.dat", old_text + "; a longer old file\r\n", Owner::Root, 0666);
+       },
+       [] {
+         EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
+         EXPECT_EQ(bits_of("game/Skyward.dat"), 0666U);
+         EXPECT_EQ(names_in("game"), Names{"Skyward.dat"});
+       }},
+      {"read-only folder, read-only file: left as it was",
+       [] {
+         make_folder("game", Owner::Root, 0555);
+         make_file("game/Skyward.dat", old_text, Owner::Player, 0444);
+       },
+       [] {
+         EXPECT_EQ(file_bytes("game/Skyward.dat"), old_text);
+         EXPECT_EQ(names_in("game"), Names{"Skyward.dat"});
+       }},
+      {"writable folder, read-only file: left as it was",
+       [] {
+         make_folder("game", Owner::Player, 0755);
+         make_file("game/Skyward.dat", old_text, Owner::Player, 0444);
+       },
+       [] {
+         EXPECT_EQ(file_bytes("game/Skyward.dat"), old_text);
+         EXPECT_EQ(bits_of("game/Skyward.dat"), 0444U);
+         EXPECT_EQ(names_in("game"), Names{"Skyward.dat"});
+       }},
+      {"someone else's writable file in the player's folder keeps its owner",
+       [] {
+         make_folder("game", Owner::Player, 0755);
+         make_file("game/Skyward.dat", old_text, Owner::Root, 0666);
+       },
+       [] {
+         EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
+         EXPECT_EQ(owner_of("game/Skyward.dat"), owner_of("."));
+         EXPECT_EQ(bits_of("game/Skyward.dat"), 0666U);
+         EXPECT_EQ(names_in("game"), Names{"Skyward.dat"});
+       }},
+      {"a file with a second name: both names show the new values",
+       [] {
+         make_folder("game", Owner::Player, 0755);
+         make_file("game/Skyward.dat", old_text, Owner::Player, 0644);
+         std::filesystem::create_hard_link("game/Skyward.dat", "game/backup.dat");
+       },
+       [] {
+         EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
+         EXPECT_EQ(file_bytes("game/backup.dat"), new_text);
+         EXPECT_EQ(names_in("game"), (Names{"Skyward.dat", "backup.dat"}));
+       }},
+      {"a link to a link to a file: the file gets the values, both links stay",
+       [] {
+         make_folder("game", Owner::Player, 0755);
+         make_folder("saves", Owner::Player, 0755);
+         make_file("saves/real.dat", old_text, Owner::Player, 0640);
+         make_link("real.dat", "saves/current.dat");
+         make_link("../saves/current.dat", "game/Skyward.dat");
+       },
+       [] {
+         EXPECT_EQ(file_bytes("saves/real.dat"), new_text);
+         EXPECT_EQ(bits_of("saves/real.dat"), 0640U);
+         EXPECT_EQ(link_of("game/Skyward.dat"), "../saves/current.dat");
+         EXPECT_EQ(link_of("saves/current.dat"), "real.dat");
+         EXPECT_EQ(names_in("game"), Names{"Skyward.dat"});
+         EXPECT_EQ(names_in("saves"), (Names{"current.dat", "real.dat"}));
+       }},
+      {"a link to a writable file in a read-only folder",
+       [] {
+         make_folder("game", Owner::Player, 0755);
+         make_folder("saves", Owner::Root, 0555);
+         make_file("saves/real.dat", old_text, Owner::Player, 0600);
+         make_link(std::filesystem::absolute("saves/real.dat").string(), "game/Skyward.dat");
+       },
+       [] {
+         EXPECT_EQ(file_bytes("saves/real.dat"), new_text);
+         EXPECT_TRUE(std::filesystem::is_symlink("game/Skyward.dat"));
+         EXPECT_EQ(names_in("saves"), Names{"real.dat"});
+       }},
+      {"a link to a file not made yet: the file is made, the link stays",
+       [] {
+         make_folder("game", Owner::Player, 0755);
+         make_folder("saves", Owner::Player, 0755);
+         make_link("../saves/new.dat", "game/Skyward.dat");
+       },
+       [] {
+         EXPECT_EQ(file_bytes("saves/new.dat"), new_text);
+         EXPECT_EQ(link_of("game/Skyward.dat"), "../saves/new.dat");
+         EXPECT_EQ(names_in("saves"), Names{"new.dat"});
+       }},
+      {"a link to itself: nothing written",
+       [] {
+         make_folder("game", Owner::Player, 0755);
+         make_link("Skyward.dat", "game/Skyward.dat");
+       },
+       [] {
+         EXPECT_EQ(link_of("game/Skyward.dat"), "Skyward.dat");
+         EXPECT_EQ(names_in("game"), Names{"Skyward.dat"});
+       }},
+      {"a leftover temporary file of someone else",
+       [] {
+         make_folder("game", Owner::Player, 0755);
+         make_file("game/Skyward.dat", old_text, Owner::Player, 0644);
+         make_file("game/Skyward.dat.tmp", "not ours", Owner::Root, 0444);
+       },
+       [] {
+         EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
+         EXPECT_EQ(file_bytes("game/Skyward.dat.tmp"), "not ours");
+         EXPECT_EQ(names_in("game"), (Names{"Skyward.dat", "Skyward.dat.tmp"}));
+       }},
+      {"a leftover temporary folder",
+       [] {
+         make_folder("game", Owner::Player, 0755);
+         make_file("game/Skyward.dat", old_text, Owner::Player, 0644);
+         make_folder("game/Skyward.dat.tmp", Owner::Player, 0755);
+       },
+       [] {
+         EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
+         EXPECT_TRUE(std::filesystem::is_directory("game/Skyward.dat.tmp"));
+         EXPECT_EQ(names_in("game"), (Names{"Skyward.dat", "Skyward.dat.tmp"}));
+       }},
+      {"a leftover temporary link is not followed",
+       [] {
+         make_folder("game", Owner::Player, 0755);
+         make_file("game/Skyward.dat", old_text, Owner::Player, 0644);
+         make_file("victim.txt", "mine", Owner::Player, 0666);
+         make_link("../victim.txt", "game/Skyward.dat.tmp");
+       },
+       [] {
+         EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
+         EXPECT_EQ(file_bytes("victim.txt"), "mine");
+         EXPECT_EQ(link_of("game/Skyward.dat.tmp"), "../victim.txt");
+         EXPECT_EQ(names_in("game"), (Names{"Skyward.dat", "Skyward.dat.tmp"}));
+       }},
+  };
+  for (const SaveCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    set_owner(dir.path().string(), Owner::Root, 0755);
+    c.arrange();
+    seal_folders();
+    ASSERT_EQ(testing::run_as_player(save_in_game_folder), 0);
+    c.check();
+  }
+}
+
+// Rewritten in place, the file gets its old bytes back when the write fails.
+TEST_F(SettingsSaveAsPlayerTest, FailedRewriteInPlaceKeepsTheOldFile) {
+  testing::TempDir dir;
+  set_owner(dir.path().string(), Owner::Root, 0755);
+  make_folder("game", Owner::Root, 0555);
+  make_file("game/Skyward.dat", old_text, Owner::Player, 0620);
+  seal_folders();
+  set_settings_write_call(write_until_full);
+  for (std::size_t allowed : {0, 1, 30, 72}) {
+    budget = allowed;
+    ASSERT_EQ(testing::run_as_player(save_in_game_folder), 0);
+    EXPECT_EQ(file_bytes("game/Skyward.dat"), old_text) << allowed;
+    EXPECT_EQ(bits_of("game/Skyward.dat"), 0620U) << allowed;
+  }
+  budget = new_text.size();
+  ASSERT_EQ(testing::run_as_player(save_in_game_folder), 0);
+  EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
 }
 
 }  // namespace

@@ -5,11 +5,28 @@
 #include <string>
 
 namespace sky::testing {
+namespace {
+
+// A test may leave folders the current user cannot change; without root,
+// removing what is inside needs them writable again.
+void open_up(const std::filesystem::path& folder) {
+  std::error_code ignored;
+  std::filesystem::permissions(folder, std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::add, ignored);
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+    if (entry.symlink_status(ignored).type() == std::filesystem::file_type::directory) {
+      open_up(entry.path());
+    }
+  }
+}
+
+}  // namespace
 
 TempDir::TempDir() : previous_(std::filesystem::current_path()) {
   std::string pattern = (std::filesystem::temp_directory_path() / "skyward-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::filesystem::filesystem_error(
-      "mkdtemp", std::error_code(errno, std::generic_category()));
+  if (mkdtemp(pattern.data()) == nullptr)
+    throw std::filesystem::filesystem_error("mkdtemp",
+                                            std::error_code(errno, std::generic_category()));
   path_ = pattern;
   std::filesystem::current_path(path_);
 }
@@ -17,6 +34,7 @@ TempDir::TempDir() : previous_(std::filesystem::current_path()) {
 TempDir::~TempDir() {
   std::error_code ignored;
   std::filesystem::current_path(previous_, ignored);
+  open_up(path_);
   std::filesystem::remove_all(path_, ignored);
 }
 

@@ -161,6 +161,11 @@ def save_rgb_png(path, arr):
     Image.fromarray(np.asarray(arr, np.uint8), "RGB").save(path, optimize=False)
 
 
+def save_rgba_png(path, arr):
+    _ensure_dir(path)
+    Image.fromarray(np.asarray(arr, np.uint8), "RGBA").save(path, optimize=False)
+
+
 def quantize(arrays, colours=255):
     """Quantize one or more uint8 RGB arrays with one shared palette.
     Index 0 is pure black and used only for black pixels; every other

@@ -249,11 +249,13 @@ def _text(col, text, face, size, pos, colour, centre_y=True):
     return col
 
 
-def icon():
-    """Program icon, 32x32: a domed city under a night sky, with a shell
-    streaking up from it."""
+def _icon_layers(size):
+    """The program icon drawn at size x size (a multiple of 32): a domed city
+    under a night sky, with a shell streaking up from it. Every coordinate is
+    given on the 32-pixel grid and scaled, so each size shows the same
+    picture. Returns the colour and the coverage of the round badge."""
     w = 32
-    s = SS
+    s = SS * (size // 32)
     W = w * s
     ys, xs = np.mgrid[0:W, 0:W].astype(np.float32) + 0.5
     cx = cy = W / 2.0
@@ -299,6 +301,20 @@ def icon():
     # gold rim of the badge
     ring = np.exp(-((r - 0.96) / 0.035) ** 2)
     col = lerp(col, rgb((240, 190, 70)), ring[..., None])
-    c, a = _unpremul(np.clip(col, 0, 1), alpha)
+    return _unpremul(np.clip(col, 0, 1), alpha)
+
+
+def icon():
+    """The program's own icon, 32x32 in the game's picture format: black
+    outside the badge, as the windows' icon takes black for transparent."""
+    c, a = _icon_layers(32)
     out = np.round(np.clip(c, 0, 1) * a[..., None] * 255)
     return settle_dark(out, a >= 0.5)
+
+
+def theme_icon(size):
+    """The icon for the desktop's icon theme at size x size: RGBA, with the
+    badge's coverage as its alpha so menus show it round on any background."""
+    c, a = _icon_layers(size)
+    rgba = np.concatenate([np.clip(c, 0, 1), np.clip(a, 0, 1)[..., None]], axis=2)
+    return np.round(rgba * 255).astype(np.uint8)

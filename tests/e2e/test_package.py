@@ -1,0 +1,206 @@
+"""The Debian package made by CPack from this build: its name and control
+fields, the layout of a Debian game package, the desktop's and Debian's own
+checkers, and the unpacked game played by a player who may not write to its
+folder, whose settings and screenshot then live in their own home."""
+
+import glob
+import gzip
+import os
+import shutil
+import stat
+import struct
+import subprocess
+import tempfile
+import unittest
+import xml.etree.ElementTree as ElementTree
+
+from xsession import GAME_TITLE, XSession, wait_for
+
+BUILD_DIR = os.environ.get("SKYWARD_BUILD_DIR", "")
+SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+PROGRAM_FOLDER = "usr/lib/games/skyward"
+ICON_SIZES = (32, 64, 128, 256)
+# The user that plays when the tests run as root.
+PLAYER_ID = 65534
+DEFAULTS = b"[Game Data]\r\nHiScore = 4855\r\nFullScreen = 1\r\nUseAudio = 1\r\nUseMusic = 1\r\n"
+SCREENSHOT_SIZE = 921654
+
+
+def project_version():
+    with open(os.path.join(BUILD_DIR, "CMakeCache.txt")) as f:
+        for line in f:
+            if line.startswith("CMAKE_PROJECT_VERSION:"):
+                return line.strip().split("=", 1)[1]
+    raise AssertionError("no project version in the build's cache")
+
+
+def output(args, **kwargs):
+    """Runs a checker; returns its exit status and everything it printed."""
+    result = subprocess.run(args, capture_output=True, text=True, **kwargs)
+    return result.returncode, result.stdout + result.stderr
+
+
+def png_size(path):
+    with open(path, "rb") as f:
+        header = f.read(24)
+    return struct.unpack(">II", header[16:24])
+
+
+class PackageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="skyward-package-")
+        os.chmod(cls.tmp, 0o755)  # the player runs the unpacked game
+        packages = os.path.join(cls.tmp, "packages")
+        subprocess.run(["cpack", "--config", os.path.join(BUILD_DIR, "CPackConfig.cmake"),
+                        "-B", packages], check=True, capture_output=True)
+        debs = glob.glob(os.path.join(packages, "*.deb"))
+        if len(debs) != 1:
+            raise AssertionError(f"CPack made {debs}, not one package")
+        cls.deb = debs[0]
+        cls.root = os.path.join(cls.tmp, "root")
+        subprocess.run(["dpkg-deb", "-x", cls.deb, cls.root], check=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def path(self, relative):
+        return os.path.join(self.root, relative)
+
+    def field(self, name):
+        return subprocess.run(["dpkg-deb", "-f", self.deb, name], check=True,
+                              capture_output=True, text=True).stdout.strip()
+
+    def test_name_version_and_dependencies(self):
+        version = project_version()
+        arch = subprocess.run(["dpkg", "--print-architecture"], check=True,
+                              capture_output=True, text=True).stdout.strip()
+        self.assertEqual(os.path.basename(self.deb), f"skyward_{version}_{arch}.deb")
+        self.assertEqual((self.field("Package"), self.field("Version"), self.field("Section")),
+                         ("skyward", version, "games"))
+        # Computed from what the files link: the program (SDL2, libpng) and
+        # the music library, which alone links libxmp and SDL2_mixer.
+        depends = [d.split()[0] for d in self.field("Depends").split(", ")]
+        for library in ("libc6", "libsdl2-2.0-0", "libpng16-16", "libxmp4", "libsdl2-mixer-2.0-0"):
+            self.assertIn(library, depends)
+
+    def test_layout_of_a_debian_game_package(self):
+        files = set()
+        for folder, _, names in os.walk(self.root):
+            for name in names:
+                files.add(os.path.relpath(os.path.join(folder, name), self.root))
+        icons = {f"usr/share/icons/hicolor/{s}x{s}/apps/skyward.png" for s in ICON_SIZES}
+        self.assertEqual(files, {
+            "usr/games/skyward",
+            f"{PROGRAM_FOLDER}/skyward", f"{PROGRAM_FOLDER}/libbassmod.so",
+            f"{PROGRAM_FOLDER}/intro.xm", f"{PROGRAM_FOLDER}/game.xm",
+            "usr/share/applications/skyward.desktop",
+            "usr/share/metainfo/io.github.skyward_game.skyward.metainfo.xml",
+            "usr/share/man/man6/skyward.6.gz",
+            "usr/share/doc/skyward/copyright", "usr/share/doc/skyward/changelog.gz",
+        } | icons)
+
+        # The game finds its folder from the link's target.
+        self.assertEqual(os.readlink(self.path("usr/games/skyward")),
+                         "../lib/games/skyward/skyward")
+        self.assertTrue(os.access(self.path(f"{PROGRAM_FOLDER}/skyward"), os.X_OK))
+        for folder, dirs, names in os.walk(self.root):
+            for name in dirs + names:
+                mode = os.lstat(os.path.join(folder, name)).st_mode
+                if not stat.S_ISLNK(mode):
+                    self.assertFalse(mode & (stat.S_IWGRP | stat.S_IWOTH), f"{folder}/{name}")
+
+        with open(self.path("usr/share/applications/skyward.desktop")) as f:
+            entry = f.read().splitlines()
+        self.assertIn("Exec=/usr/games/skyward", entry)
+        self.assertIn("Categories=Game;ArcadeGame;", entry)
+        self.assertIn("Icon=skyward", entry)
+        for size in ICON_SIZES:
+            icon = self.path(f"usr/share/icons/hicolor/{size}x{size}/apps/skyward.png")
+            self.assertEqual(png_size(icon), (size, size))
+        with open(self.path("usr/share/icons/hicolor/32x32/apps/skyward.png"), "rb") as f, \
+                open(os.path.join(SOURCE_DIR, "assets", "icon.png"), "rb") as g:
+            self.assertEqual(f.read(), g.read())
+
+        with gzip.open(self.path("usr/share/man/man6/skyward.6.gz"), "rt") as f:
+            page = f.read()
+        for section in (".SH CONTROLS", ".SH FILES", "~/.local/share/skyward/Skyward.dat"):
+            self.assertIn(section, page)
+        with gzip.open(self.path("usr/share/doc/skyward/changelog.gz"), "rt") as f:
+            self.assertTrue(f.readline().startswith(f"skyward ({project_version()}) "))
+
+    def test_metadata_matches_the_package(self):
+        tree = ElementTree.parse(self.path(
+            "usr/share/metainfo/io.github.skyward_game.skyward.metainfo.xml"))
+        self.assertEqual(tree.find("releases/release").get("version"), project_version())
+        self.assertTrue(os.path.isfile(self.path(
+            "usr/share/applications/" + tree.find("launchable").text)))
+        # The screenshots are the pictures in docs/, served from the project's home.
+        images = [image.text for image in tree.iterfind("screenshots/screenshot/image")]
+        self.assertEqual(len(images), 3)
+        for url in images:
+            self.assertTrue(url.startswith("https://"), url)
+            self.assertTrue(os.path.isfile(os.path.join(SOURCE_DIR, "docs", url.rsplit("/", 1)[1])),
+                            url)
+
+    def test_checkers_pass(self):
+        status, text = output(["desktop-file-validate",
+                               self.path("usr/share/applications/skyward.desktop")])
+        self.assertEqual((status, text), (0, ""))
+        status, text = output(["appstreamcli", "validate", "--no-net", self.path(
+            "usr/share/metainfo/io.github.skyward_game.skyward.metainfo.xml")])
+        self.assertEqual(status, 0, text)
+        status, text = output(["lintian", "--fail-on", "error", self.deb])
+        self.assertEqual(status, 0, text)
+        self.assertNotIn("\nE: ", "\n" + text)
+
+    def test_player_settings_and_screenshot_go_to_their_home(self):
+        with XSession() as x:
+            # The player gets into the session's folder, not into the package.
+            os.chmod(x.tmp, 0o755)
+            folder = self.path(PROGRAM_FOLDER)
+            before = sorted(os.listdir(folder))
+            os.chmod(folder, 0o555)
+            self.addCleanup(os.chmod, folder, 0o755)
+            home = os.path.join(x.tmp, "home")
+            logs = os.path.join(x.tmp, "player")
+            os.makedirs(home)
+            os.makedirs(logs)
+            as_player = {}
+            if os.geteuid() == 0:
+                os.chown(home, PLAYER_ID, PLAYER_ID)
+                as_player = dict(user=PLAYER_ID, group=PLAYER_ID, extra_groups=[])
+            env = dict(x.env, HOME=home)
+            for name in ("XDG_DATA_HOME", "XDG_RUNTIME_DIR"):
+                env.pop(name, None)
+
+            with open(os.path.join(logs, "stdout.log"), "w") as log:
+                proc = subprocess.Popen([self.path("usr/games/skyward")], cwd=home, env=env,
+                                        stdout=log, stderr=subprocess.STDOUT, **as_player)
+            x.procs.append(proc)
+            x.click_start_button()
+            window = x.wait_window(GAME_TITLE)
+            x.wait_focus(window)
+            left, top, width, height = x.window_geometry(window)
+            x.click(left + width // 2, top + height // 2)  # a game starts
+            for button in (1, 3, 1):
+                x.click(left + width // 2, top + height // 3, button=button)
+            x.key("F12")
+            data = os.path.join(home, ".local", "share", "skyward")
+            screenshot = os.path.join(data, "screen.bmp")
+            wait_for(lambda: os.path.exists(screenshot) and
+                     os.path.getsize(screenshot) == SCREENSHOT_SIZE, 20, what="screen.bmp")
+            x.key("Escape")
+            self.assertEqual(x.wait_exit(proc), 0)
+
+            # Music on shows the game found its music library beside the
+            # program the link points to.
+            with open(os.path.join(data, "Skyward.dat"), "rb") as f:
+                self.assertEqual(f.read(), DEFAULTS)
+            self.assertEqual(os.stat(data).st_uid, os.stat(home).st_uid)
+            self.assertEqual(sorted(os.listdir(folder)), before)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,267 @@
+// The data folder: beside the program where the player may save there, else
+// the player's own data folder, named by the XDG rules; decided at start-up,
+// made at the first save. The saves run as an ordinary player (uid 65534
+// where the tests run as root), who may not write everywhere.
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "platform/headless.h"
+#include "shell/data_folder.h"
+#include "shell/program.h"
+#include "shell/screenshot.h"
+#include "tests/support/as_player.h"
+#include "tests/support/temp_dir.h"
+
+namespace sky {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Owner;
+using testing::set_owner;
+
+// Sets or unsets an environment variable (nullopt: unset).
+void set_variable(const char* name, const std::optional<std::string>& value) {
+  if (value) {
+    setenv(name, value->c_str(), 1);
+  } else {
+    unsetenv(name);
+  }
+}
+
+std::optional<std::string> variable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+}
+
+// HOME and XDG_DATA_HOME as a test wants them, given back afterwards.
+class Environment {
+ public:
+  Environment() : home_(variable("HOME")), data_home_(variable("XDG_DATA_HOME")) {}
+  ~Environment() {
+    set_variable("HOME", home_);
+    set_variable("XDG_DATA_HOME", data_home_);
+  }
+  Environment(const Environment&) = delete;
+  Environment& operator=(const Environment&) = delete;
+
+ private:
+  std::optional<std::string> home_;
+  std::optional<std::string> data_home_;
+};
+
+std::string password_home() {
+  const passwd* entry = getpwuid(geteuid());
+  return entry != nullptr ? entry->pw_dir : "";
+}
+
+struct NamingCase {
+  std::optional<std::string> data_home;
+  std::optional<std::string> home;
+  std::string expected;  // "~" stands for the password database's home folder
+};
+
+TEST(DataFolderTest, PlayersFolderFollowsTheXdgRules) {
+  const NamingCase cases[] = {
+      {"/x/data", "/h", "/x/data/skyward/"},
+      {"/x/data/", "/h", "/x/data/skyward/"},
+      {"/x/data", std::nullopt, "/x/data/skyward/"},
+      {std::nullopt, "/h", "/h/.local/share/skyward/"},
+      {"", "/h", "/h/.local/share/skyward/"},
+      {"x/data", "/h", "/h/.local/share/skyward/"},
+      {std::nullopt, std::nullopt, "~/.local/share/skyward/"},
+      {std::nullopt, "", "~/.local/share/skyward/"},
+      {"", "h", "~/.local/share/skyward/"},
+  };
+  Environment keep;
+  for (const NamingCase& c : cases) {
+    set_variable("XDG_DATA_HOME", c.data_home);
+    set_variable("HOME", c.home);
+    std::string expected = c.expected;
+    if (expected.front() == '~') expected.replace(0, 1, password_home());
+    EXPECT_EQ(user_data_folder(), expected) << "XDG_DATA_HOME " << c.data_home.value_or("(unset)")
+                                            << ", HOME " << c.home.value_or("(unset)");
+  }
+}
+
+// A whole run as the game makes it: start-up, F12, shut-down.
+int run_game() {
+  platform::headless::reset();
+  if (!start_up()) return 1;
+  take_screenshot();
+  shut_down();
+  return 0;
+}
+
+std::string file_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Every plain file under a folder with its bytes, by path from there.
+std::map<std::string, std::string> files_under(const fs::path& top) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(top)) {
+    if (entry.is_regular_file()) {
+      files[fs::relative(entry.path(), top).string()] = file_bytes(entry.path());
+    }
+  }
+  return files;
+}
+
+mode_t bits_of(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+void make_folder(const std::string& path, Owner owner, mode_t bits) {
+  fs::create_directories(path);
+  set_owner(path, owner, bits);
+}
+
+void make_file(const std::string& path, const std::string& text, Owner owner, mode_t bits) {
+  std::ofstream(path, std::ios::binary) << text;
+  set_owner(path, owner, bits);
+}
+
+std::string settings_with(int hi_score) {
+  return "[Game Data]\r\nHiScore = " + std::to_string(hi_score) +
+         "\r\nFullScreen = 0\r\nUseAudio = 0\r\nUseMusic = 0\r\n";
+}
+
+// An absolute name moved into the test's folder; others as they are.
+std::optional<std::string> below(const testing::TempDir& dir,
+                                 const std::optional<std::string>& name) {
+  if (!name || !name->starts_with('/')) return name;
+  return dir.path().string() + *name;
+}
+
+constexpr std::size_t screenshot_size = 921654;
+const std::string home_data = "home/.local/share/skyward";
+
+struct FolderCase {
+  const char* what;
+  // The program folder "game" and the rest; the folders get their bits last
+  // (without root a read-only folder could not be filled).
+  std::function<void()> arrange;
+  // An absolute name stands for one in the test's folder.
+  std::optional<std::string> data_home;
+  std::optional<std::string> home;
+  std::optional<std::string> lands;  // where both files go; nullopt: nowhere
+  int hi_score;                      // the high score the run read and saved
+};
+
+TEST(DataFolderTest, FilesLandInTheFolderDecidedAtStartUp) {
+  const FolderCase cases[] = {
+      {"writable program folder: beside the program",
+       [] {
+         make_folder("home", Owner::Player, 0755);
+         make_folder("game", Owner::Player, 0755);
+       },
+       std::nullopt, "/home", "game", 4855},
+      {"read-only program folder: the player's data folder below HOME, made at the save",
+       [] {
+         make_folder("home", Owner::Player, 0755);
+         make_folder("game", Owner::Root, 0555);
+       },
+       std::nullopt, "/home", home_data, 4855},
+      {"a read-only settings file of the program folder is not read",
+       [] {
+         make_folder("home", Owner::Player, 0755);
+         make_folder("game", Owner::Root, 0755);
+         make_file("game/Skyward.dat", settings_with(99999), Owner::Root, 0444);
+         set_owner("game", Owner::Root, 0555);
+       },
+       "", "/home", home_data, 4855},
+      {"the player's data folder holds the values of the last run",
+       [] {
+         make_folder(home_data, Owner::Player, 0755);
+         make_file(home_data + "/Skyward.dat", settings_with(777), Owner::Player, 0644);
+         make_folder("game", Owner::Root, 0555);
+       },
+       "relative/data", "/home", home_data, 777},
+      {"XDG_DATA_HOME names the data folder",
+       [] {
+         make_folder("home", Owner::Player, 0755);
+         make_folder("xdg", Owner::Player, 0755);
+         make_folder("game", Owner::Root, 0555);
+       },
+       "/xdg/data", "/home", "xdg/data/skyward", 4855},
+      {"a writable settings file keeps the files in the read-only program folder",
+       [] {
+         make_folder("home", Owner::Player, 0755);
+         make_folder("game", Owner::Root, 0755);
+         make_file("game/Skyward.dat", settings_with(777), Owner::Root, 0666);
+         make_file("game/screen.bmp", "", Owner::Root, 0666);
+         set_owner("game", Owner::Root, 0555);
+       },
+       std::nullopt, "/home", "game", 777},
+      {"a data folder that cannot be made: nothing is written",
+       [] {
+         make_folder("home", Owner::Root, 0555);
+         make_folder("game", Owner::Root, 0555);
+       },
+       std::nullopt, "/home", std::nullopt, 0},
+  };
+  for (const FolderCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    set_owner(dir.path().string(), Owner::Root, 0755);
+    c.arrange();
+    auto before = files_under(dir.path());
+    const std::optional<std::string> data_home = below(dir, c.data_home);
+    const std::optional<std::string> home = below(dir, c.home);
+    ASSERT_EQ(testing::run_as_player([&] {
+                set_variable("XDG_DATA_HOME", data_home);
+                set_variable("HOME", home);
+                return ::chdir("game") == 0 ? run_game() : 1;
+              }),
+              0);
+
+    auto after = files_under(dir.path());
+    if (c.lands) {
+      const std::string settings = *c.lands + "/Skyward.dat";
+      const std::string shot = *c.lands + "/screen.bmp";
+      EXPECT_TRUE(after[settings].starts_with(
+          "[Game Data]\r\nHiScore = " + std::to_string(c.hi_score) + "\r\n"))
+          << after[settings];
+      EXPECT_EQ(after[shot].size(), screenshot_size);
+      for (const std::string& name : {settings, shot}) {
+        before.erase(name);
+        after.erase(name);
+      }
+    }
+    EXPECT_EQ(after, before);  // nothing else written
+  }
+}
+
+TEST(DataFolderTest, NewFoldersAreReadableByThePlayerAlone) {
+  testing::TempDir dir;
+  set_owner(dir.path().string(), Owner::Root, 0755);
+  make_folder("home/.local", Owner::Player, 0755);
+  make_folder("game", Owner::Root, 0555);
+  const std::string home = (dir.path() / "home").string();
+  ASSERT_EQ(testing::run_as_player([&] {
+              set_variable("XDG_DATA_HOME", std::nullopt);
+              set_variable("HOME", home);
+              return ::chdir("game") == 0 ? run_game() : 1;
+            }),
+            0);
+  EXPECT_EQ(bits_of("home/.local"), 0755U);
+  EXPECT_EQ(bits_of("home/.local/share"), 0700U);
+  EXPECT_EQ(bits_of(home_data), 0700U);
+  EXPECT_TRUE(fs::is_regular_file(home_data + "/Skyward.dat"));
+}
+
+}  // namespace
+}  // namespace sky
