@@ -16,7 +16,12 @@ bool windows_init() {
   // A quit event then means a quit signal (Ctrl+C, the session ending) and
   // nothing else: a window's close box reports only its own close request.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  return SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+  const bool ready = SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+  // The desktop is joined once, for the launcher and the game window alike:
+  // joining it again after the launcher closed took about 100 ms. Without a
+  // desktop, the launcher and the display find out when they start.
+  SDL_InitSubSystem(SDL_INIT_VIDEO);
+  return ready;
 }
 
 void windows_shutdown() {
