@@ -207,6 +207,8 @@ class WindowTest(unittest.TestCase):
             x.key("alt+Return")
             game.wait_size(800, 600, placed_at)
             game.wait_picture(viewport(800, 600))
+            # And in a game.
+            game.start_play_with_pointer_at(400, 300)
             x.key("alt+Return")
             game.wait_size(1280, 1024, (0, 0))
             self.assertEqual(game.quit_and_saved_full_screen(), b"1")
@@ -227,6 +229,19 @@ class WindowTest(unittest.TestCase):
                 game.wait_picture(viewport(width, height))
                 self.assertEqual(game.stray_bar_pixels(), {})
                 self.assertEqual(game.quit_and_saved_full_screen(), b"1")
+
+    def test_sixteen_bit_desktop_shows_the_picture_between_black_bars(self):
+        # The window surface has another pixel layout than the game's picture.
+        with XSession(1280, 1024, depth=16) as x:
+            game = Game(x, FULL)
+            game.wait_size(1280, 1024, (0, 0))
+            area = viewport(1280, 1024)
+            game.wait_picture(area)
+            self.assertEqual(game.stray_bar_pixels(), {})
+            picture = game.f12()
+            shown = game.shot().crop((0, 32, 1280, 32 + 120))
+            self.assertLess(differing(shown, scaled(picture, area, 120)), 400)
+            self.assertEqual(game.quit_and_saved_full_screen(), b"1")
 
     def test_cross_hair_follows_the_pointer_in_full_screen(self):
         with XSession(1920, 1080) as x:

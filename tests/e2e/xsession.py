@@ -32,8 +32,8 @@ def wait_for(predicate, timeout=30.0, interval=0.1, what="condition"):
 class XSession:
     """Xvfb + openbox on a free display; use as a context manager."""
 
-    def __init__(self, width=1024, height=768):
-        self.width, self.height = width, height
+    def __init__(self, width=1024, height=768, depth=24):
+        self.width, self.height, self.depth = width, height, depth
         self.procs = []
         self.target = None
         self.tmp = tempfile.mkdtemp(prefix="skyward-e2e-")
@@ -42,7 +42,7 @@ class XSession:
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-             f"{self.width}x{self.height}x24", "-nolisten", "tcp", "-noreset"],
+             f"{self.width}x{self.height}x{self.depth}", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_fd)
         self.procs.append(xvfb)
