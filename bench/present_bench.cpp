@@ -1,13 +1,13 @@
-// The cost of presenting on the headless platform's frame buffer: finding the
-// changed tiles of an attract-page frame, and scaling them (or the whole
-// picture, as after a resize) into picture areas of the sizes that full
+// The cost of presenting on the headless platform's frame buffer: an
+// attract-page frame with its changed tiles scaled, and the whole picture
+// scaled (as after a resize), into picture areas of the sizes that full
 // screen gives on common desktops.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "bench/headless_start.h"
-#include "platform/common/frame_diff.h"
+#include "platform/common/frame_tiles.h"
 #include "platform/common/scaler.h"
 #include "platform/common/viewport.h"
 #include "platform/pictures.h"
@@ -36,7 +36,7 @@ Target target_for(int index) {
 
 void BM_ScaleWholePicture(benchmark::State& state) {
   Target t = target_for(static_cast<int>(state.range(0)));
-  const auto frame = platform::frame_buffer();
+  const auto frame = platform::frame_pixels();
   for (auto _ : state) {
     t.scaler.scale(frame, Rect{0, 0, platform::screen_width, platform::screen_height},
                    t.pixels.data(), t.width * 4);
@@ -45,22 +45,19 @@ void BM_ScaleWholePicture(benchmark::State& state) {
 }
 BENCHMARK(BM_ScaleWholePicture)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
-// One attract-page frame's present work: the frame difference and the
-// scaling of what changed.
+// One attract-page frame with the present's work: the frame, finding its
+// changed tiles and scaling them.
 void BM_AttractFramePresent(benchmark::State& state) {
   Target t = target_for(static_cast<int>(state.range(0)));
-  platform::FrameDiff diff;
+  platform::TileRects rects;
+  platform::TileFlags changed{};
   bench::start_headless();
-  std::vector<std::vector<Pixel>> frames;
-  for (int i = 0; i < 76; ++i) {
-    sky::run_frame();
-    const auto f = platform::frame_buffer();
-    frames.emplace_back(f.begin(), f.end());
-  }
-  std::size_t n = 0;
   for (auto _ : state) {
-    const auto& frame = frames[n++ % frames.size()];
-    for (const Rect& r : diff.update(frame)) t.scaler.scale(frame, r, t.pixels.data(), t.width * 4);
+    sky::run_frame();
+    platform::frame_tiles().take_changes(changed);
+    const auto frame = platform::frame_pixels();
+    for (const Rect& r : rects.join(changed))
+      t.scaler.scale(frame, r, t.pixels.data(), t.width * 4);
     benchmark::ClobberMemory();
   }
 }

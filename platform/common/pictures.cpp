@@ -1,4 +1,5 @@
-// Software pictures and frame buffer, shared by every display backend.
+// Software pictures and frame buffer, shared by every display backend. Draws
+// are kept and painted by tiles when the frame is read (see frame_tiles.h).
 #include "platform/pictures.h"
 
 #include <algorithm>
@@ -6,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/common/frame_tiles.h"
 #include "platform/common/opaque_runs.h"
 
 namespace platform {
@@ -20,11 +22,14 @@ struct Picture {
   std::vector<Pixel> pixels;
   OpaqueRuns runs;
   ClipRect clip;
+  std::uint64_t version = 0;  // new for every picture stored
 };
 
 struct Store {
   std::array<Picture, picture_slots> pictures;
   std::array<Pixel, screen_width * screen_height> screen{};
+  FrameTiles tiles;
+  std::uint64_t versions = 0;
 };
 
 Store& store() {
@@ -63,6 +68,7 @@ Span overlap(int a_from, int a_len, int b_from, int b_len) {
 
 // Stores the pixels under number id, drawn whole until a clip is set.
 void keep(int id, int width, int height, std::vector<Pixel> pixels) {
+  store().tiles.source_changing();
   Picture& picture = store().pictures[static_cast<std::size_t>(id)];
   picture.exists = true;
   picture.width = width;
@@ -70,6 +76,7 @@ void keep(int id, int width, int height, std::vector<Pixel> pixels) {
   picture.pixels = std::move(pixels);
   picture.runs.build(picture.pixels, width, height);
   picture.clip = ClipRect{0, 0, width, height};
+  picture.version = ++store().versions;
 }
 
 }  // namespace
@@ -103,10 +110,12 @@ std::span<const Pixel> picture_pixels(int id) {
 }
 
 void free_picture(int id) {
+  store().tiles.source_changing();
   if (Picture* p = find(id)) *p = Picture{};
 }
 
 void free_all_pictures() {
+  store().tiles.source_changing();
   for (Picture& p : store().pictures) p = Picture{};
 }
 
@@ -129,6 +138,26 @@ void draw_picture(int id, int x, int y) {
   const ClipRect& c = p->clip;
   const Span cols = overlap(x, c.width, 0, screen_width);
   const Span rows = overlap(y, c.height, 0, screen_height);
+  if (cols.from >= cols.to || rows.from >= rows.to) return;
+  DrawOp op;
+  op.kind = DrawOp::Kind::Picture;
+  op.box = Rect{cols.from, rows.from, cols.to - cols.from, rows.to - rows.from};
+  op.id = id;
+  op.version = p->version;
+  op.x = x;
+  op.y = y;
+  op.clip = c;
+  store().tiles.drawn(op);
+}
+
+void paint_picture(const DrawOp& op, const Rect& area) {
+  const Picture* p = find(op.id);
+  if (p == nullptr || p->version != op.version) return;
+  const ClipRect& c = op.clip;
+  const int x = op.x;
+  const int y = op.y;
+  const Span cols = overlap(x, c.width, area.x, area.w);
+  const Span rows = overlap(y, c.height, area.y, area.h);
   if (cols.from >= cols.to || rows.from >= rows.to) return;
   auto& screen = store().screen;
   // Picture columns [lo, hi) land on the screen, moved by shift.
@@ -171,6 +200,7 @@ bool pixel_hit(int a, int xa, int ya, int b, int xb, int yb) {
 
 void grab_screen(int id, int x, int y, int width, int height) {
   if (width <= 0 || height <= 0) return;
+  store().tiles.paint();
   std::vector<Pixel> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
   const auto& screen = store().screen;
   for (int row = 0; row < height; ++row) {
@@ -187,7 +217,7 @@ void grab_screen(int id, int x, int y, int width, int height) {
   keep(id, width, height, std::move(pixels));
 }
 
-void clear_screen(Pixel colour) { store().screen.fill(colour & 0x00FFFFFFU); }
+void clear_screen(Pixel colour) { store().tiles.cleared(colour & 0x00FFFFFFU); }
 
 void begin_plot() {}
 
@@ -198,11 +228,28 @@ void plot(int x, int y, std::uint32_t packed_rgb) {
   const std::uint32_t r = packed_rgb & 0xFFU;
   const std::uint32_t g = (packed_rgb >> 8) & 0xFFU;
   const std::uint32_t b = (packed_rgb >> 16) & 0xFFU;
-  store().screen[static_cast<std::size_t>(y * screen_width + x)] = (r << 16) | (g << 8) | b;
+  DrawOp op;
+  op.box = Rect{x, y, 1, 1};
+  op.x = x;
+  op.y = y;
+  op.colour = (r << 16) | (g << 8) | b;
+  store().tiles.drawn(op);
 }
 
 void end_plot() {}
 
-std::span<Pixel> frame_buffer() { return store().screen; }
+std::span<Pixel> frame_buffer() {
+  store().tiles.written_anyhow();
+  return store().screen;
+}
+
+FrameTiles& frame_tiles() { return store().tiles; }
+
+std::span<Pixel> screen_for_painting() { return store().screen; }
+
+std::span<const Pixel> frame_pixels() {
+  store().tiles.paint();
+  return store().screen;
+}
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/common/frame_tiles.h"
 #include "platform/pictures.h"
 #include "platform/textured.h"
 
@@ -18,6 +19,7 @@ constexpr float degrees_to_radians = 0.0175F;
 
 struct Texture {
   bool exists = false;
+  std::uint64_t version = 0;  // new for every picture registered
   std::array<Pixel, texture_size * texture_size> pixels{};
 };
 
@@ -25,6 +27,11 @@ std::array<Texture, texture_slots>& textures() {
   static std::array<Texture, texture_slots> instance;
   return instance;
 }
+
+std::uint64_t versions = 0;
+
+// A turned 32x32 square stays within 23 pixels of its centre.
+constexpr int reach = 23;
 
 Pixel blend(Pixel src, Pixel dst, int alpha) {
   if (alpha >= 255) return src;
@@ -42,10 +49,12 @@ Pixel blend(Pixel src, Pixel dst, int alpha) {
 bool textured_from_picture(int id) {
   if (id < 0 || id >= texture_slots) return false;
   if (picture_width(id) != texture_size || picture_height(id) != texture_size) return false;
+  frame_tiles().source_changing();
   Texture& texture = textures()[static_cast<std::size_t>(id)];
   const auto pixels = picture_pixels(id);
   std::copy(pixels.begin(), pixels.end(), texture.pixels.begin());
   texture.exists = true;
+  texture.version = ++versions;
   return true;
 }
 
@@ -56,19 +65,35 @@ void textured_draw(int id, int x, int y, int degrees, int alpha) {
   if (id < 0 || id >= texture_slots || alpha <= 0) return;
   const Texture& texture = textures()[static_cast<std::size_t>(id)];
   if (!texture.exists) return;
-  const float radians = static_cast<float>(degrees) * degrees_to_radians;
+  const int x0 = std::max(x + 16 - reach, 0);
+  const int y0 = std::max(y + 16 - reach, 0);
+  const int x1 = std::min(x + 16 + reach, screen_width);
+  const int y1 = std::min(y + 16 + reach, screen_height);
+  if (x0 >= x1 || y0 >= y1) return;
+  DrawOp op;
+  op.kind = DrawOp::Kind::Textured;
+  op.box = Rect{x0, y0, x1 - x0, y1 - y0};
+  op.id = id;
+  op.version = texture.version;
+  op.x = x;
+  op.y = y;
+  op.degrees = degrees;
+  op.alpha = alpha;
+  frame_tiles().drawn(op);
+}
+
+void paint_textured(const DrawOp& op, const Rect& area) {
+  const Texture& texture = textures()[static_cast<std::size_t>(op.id)];
+  if (!texture.exists || texture.version != op.version) return;
+  const float radians = static_cast<float>(op.degrees) * degrees_to_radians;
   const float c = std::cos(radians);
   const float s = std::sin(radians);
   const float half = texture_size / 2.0F;
-  const float centre_x = static_cast<float>(x) + half;
-  const float centre_y = static_cast<float>(y) + half;
-  // A turned 32x32 square stays within 23 pixels of its centre.
-  constexpr int reach = 23;
-  auto screen = frame_buffer();
-  for (int sy = y + 16 - reach; sy < y + 16 + reach; ++sy) {
-    if (sy < 0 || sy >= screen_height) continue;
-    for (int sx = x + 16 - reach; sx < x + 16 + reach; ++sx) {
-      if (sx < 0 || sx >= screen_width) continue;
+  const float centre_x = static_cast<float>(op.x) + half;
+  const float centre_y = static_cast<float>(op.y) + half;
+  const auto screen = screen_for_painting();
+  for (int sy = area.y; sy < area.y + area.h; ++sy) {
+    for (int sx = area.x; sx < area.x + area.w; ++sx) {
       // Turn the screen pixel's centre back by the angle to find the texel.
       const float dx = static_cast<float>(sx) + 0.5F - centre_x;
       const float dy = static_cast<float>(sy) + 0.5F - centre_y;
@@ -79,7 +104,7 @@ void textured_draw(int id, int x, int y, int degrees, int alpha) {
                                                                   static_cast<int>(u))];
       if (texel == 0) continue;
       Pixel& dst = screen[static_cast<std::size_t>(sy * screen_width + sx)];
-      dst = blend(texel, dst, alpha);
+      dst = blend(texel, dst, op.alpha);
     }
   }
 }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/clock.h"
+#include "platform/common/frame_tiles.h"
 #include "platform/common/mode_switch.h"
 #include "platform/common/prng.h"
 #include "platform/common/viewport.h"
@@ -173,9 +174,11 @@ bool display_open(bool full_screen, const std::string& title, int /*icon_picture
   s.title = title;
   return true;
 }
+// Paints the frame as the real display does before it shows it.
 void display_present() {
   State& s = st();
   ++s.presented;
+  frame_tiles().paint();
   if (s.full_screen && s.close_pending) {
     s.close_pending = false;
     s.close_seen = true;

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "platform/common/frame_diff.h"
+#include "platform/common/frame_tiles.h"
 #include "platform/common/mode_switch.h"
 #include "platform/common/scaler.h"
 #include "platform/common/viewport.h"
@@ -37,7 +37,9 @@ struct Screen {
   // A 32-bit copy of the window for a window surface of another pixel layout.
   SDL_Surface* staging = nullptr;
   Scaler scaler;
-  FrameDiff diff;
+  TileFlags changed_tiles{};
+  TileRects changed_rects;
+  const std::vector<Rect> whole_picture{{0, 0, screen_width, screen_height}};
   ModeSwitch mode_switch;
   bool switched = false;  // by the last present
   std::vector<SDL_Rect> update_rects;
@@ -121,7 +123,7 @@ void scale_changes(SDL_Surface* surface, const std::vector<Rect>& changed) {
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   for (const Rect& r : changed) {
     const Rect out =
-        screen->scaler.scale(frame_buffer(), r, static_cast<Pixel*>(target->pixels), target->pitch);
+        screen->scaler.scale(frame_pixels(), r, static_cast<Pixel*>(target->pixels), target->pitch);
     if (out.w > 0 && out.h > 0) screen->update_rects.push_back(to_sdl(out));
   }
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
@@ -135,12 +137,11 @@ void scale_changes(SDL_Surface* surface, const std::vector<Rect>& changed) {
 void paint(SDL_Surface* surface) {
   const bool whole = screen->repaint;
   screen->repaint = false;
-  if (whole) {
-    fill_bars(surface);
-    screen->diff.invalidate();
-  }
+  if (whole) fill_bars(surface);
   screen->update_rects.clear();
-  scale_changes(surface, screen->diff.update(frame_buffer()));
+  frame_tiles().take_changes(screen->changed_tiles);
+  scale_changes(surface,
+                whole ? screen->whole_picture : screen->changed_rects.join(screen->changed_tiles));
   if (whole) screen->update_rects.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
   if (screen->update_rects.empty()) return;
   SDL_UpdateWindowSurfaceRects(screen->window, screen->update_rects.data(),

@@ -1,0 +1,107 @@
+// The frame buffer's drawing, kept as a list of draws and painted lazily by
+// 32x16 tiles. A tile's drawing is summed up in a signature: the colour of the
+// last clear, then every draw that reached the tile since, in order, with all
+// that decides the pixels it writes (picture and its version, clip, place,
+// colour, angle, alpha). The same drawing gives the same pixels, so only the
+// tiles whose signature changed are painted again when the frame is read (and
+// the display sends only those): a game frame clears the screen and draws it
+// all again, but most of it comes out as it was.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/common/rect.h"
+#include "platform/pictures.h"
+
+namespace platform {
+
+constexpr int tile_width = 32;
+constexpr int tile_height = 16;
+constexpr int tiles_across = screen_width / tile_width;
+constexpr int tiles_down = screen_height / tile_height;
+constexpr int tile_count = tiles_across * tiles_down;
+// One flag per tile, row by row.
+using TileFlags = std::array<bool, tile_count>;
+
+// One draw as it was asked for, with what its pixels depend on.
+struct DrawOp {
+  enum class Kind { Picture, Plot, Textured };
+  Kind kind = Kind::Plot;
+  Rect box;  // the screen pixels it may write, cut at the screen's edges
+  int id = 0;
+  std::uint64_t version = 0;  // of the picture or texture
+  int x = 0;
+  int y = 0;
+  ClipRect clip;     // Picture
+  Pixel colour = 0;  // Plot
+  int degrees = 0;   // Textured
+  int alpha = 0;     // Textured
+};
+
+// Joins flagged tiles into few rectangles that cover them and nothing else,
+// without overlapping: runs along each tile row, extended downwards while the
+// row below has a run of the same columns.
+class TileRects {
+ public:
+  TileRects();
+  const std::vector<Rect>& join(const TileFlags& tiles);
+
+ private:
+  std::vector<Rect> rects_;
+  // Scratch lists reused every frame: rectangles still growing downwards,
+  // the runs of the current tile row, and the next row's growing ones.
+  std::vector<Rect> open_;
+  std::vector<Rect> runs_;
+  std::vector<Rect> next_;
+};
+
+// Paint one draw into the frame buffer, only within the screen rectangle
+// area (defined beside the pictures and the textures).
+void paint_picture(const DrawOp& op, const Rect& area);
+void paint_textured(const DrawOp& op, const Rect& area);
+
+class FrameTiles {
+ public:
+  // The screen is cleared to colour: a new frame begins.
+  void cleared(Pixel colour);
+  // A draw of this frame, painted when the frame is next read.
+  void drawn(const DrawOp& op);
+  // Pixels written by a writer the tiles cannot follow: every tile counts
+  // as changed for the display, and the next clear paints it again.
+  void written_anyhow();
+  // A picture or texture is about to change; draws of this frame may use it.
+  void source_changing();
+  // Paints the tiles whose drawing differs from what their pixels show.
+  void paint();
+  // For the display: paints, then sets in changed the tiles whose drawing
+  // differs from what it was at the previous call (every tile at the first).
+  void take_changes(TileFlags& changed);
+
+ private:
+  std::vector<DrawOp> ops_;  // since the last clear
+  Pixel clear_colour_ = 0;
+  std::array<std::uint64_t, tile_count> signature_{};
+  std::array<std::uint64_t, tile_count> painted_{};  // the signatures the pixels show
+  std::array<std::uint64_t, tile_count> seen_{};     // the signatures at the display's last look
+  bool seen_once_ = false;
+  std::uint64_t anyhow_ = 0;
+  TileFlags stale_{};
+  TileRects areas_;
+  // Painting each draw at once, until the next clear: over pixels written
+  // anyhow, or when a draw's picture changed and its tiles could no longer
+  // be painted again from the clear up.
+  bool immediate_ = false;
+};
+
+// The one frame buffer's tiles.
+FrameTiles& frame_tiles();
+// The frame buffer's pixels for painting (no bookkeeping), and for reading,
+// painted first (frame_buffer() also counts every tile as written, for
+// writers that keep no books).
+std::span<Pixel> screen_for_painting();
+std::span<const Pixel> frame_pixels();
+
+}  // namespace platform
