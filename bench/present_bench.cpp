@@ -49,15 +49,12 @@ BENCHMARK(BM_ScaleWholePicture)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond)
 // changed tiles and scaling them.
 void BM_AttractFramePresent(benchmark::State& state) {
   Target t = target_for(static_cast<int>(state.range(0)));
-  platform::TileRects rects;
-  platform::TileFlags changed{};
   bench::start_headless();
   for (auto _ : state) {
     sky::run_frame();
-    platform::frame_tiles().take_changes(changed);
+    const auto& changes = platform::frame_tiles().take_changes();
     const auto frame = platform::frame_pixels();
-    for (const Rect& r : rects.join(changed))
-      t.scaler.scale(frame, r, t.pixels.data(), t.width * 4);
+    for (const Rect& r : changes) t.scaler.scale(frame, r, t.pixels.data(), t.width * 4);
     benchmark::ClobberMemory();
   }
 }

@@ -5,32 +5,34 @@
 namespace platform {
 namespace {
 
-// Adds value to a signature (the SplitMix64 finaliser over both): a change of
-// any value or of the order changes the result.
+// Adds value to a signature: a change of any value or of the order changes
+// the result (multiplying by an odd number loses nothing of it).
 std::uint64_t mixed(std::uint64_t signature, std::uint64_t value) {
-  std::uint64_t z = signature ^ (value + 0x9E3779B97F4A7C15ULL + (signature << 6));
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  return z ^ (z >> 31);
+  const std::uint64_t z = (signature ^ value) * 0x9E3779B97F4A7C15ULL;
+  return z ^ (z >> 29);
 }
 
-std::uint64_t value(int v) {
-  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(v));
+std::uint64_t pair(int high, int low) {
+  return static_cast<std::uint64_t>(static_cast<std::uint32_t>(high)) << 32 |
+         static_cast<std::uint32_t>(low);
 }
 
 std::uint64_t cleared_signature(Pixel colour) {
-  return mixed(0, 0x100000000ULL | colour);
+  return mixed(0x5EED, 0x100000000ULL | colour);
 }
 
+// The values that decide a draw's pixels, spread over the signature's bits
+// (the SplitMix64 finaliser).
 std::uint64_t signature_of(const DrawOp& op) {
-  std::uint64_t s = mixed(0, static_cast<std::uint64_t>(op.kind) + 1);
+  std::uint64_t s = static_cast<std::uint64_t>(op.kind) + 1;
   for (const std::uint64_t v :
-       {value(op.id), op.version, value(op.x), value(op.y), value(op.clip.left), value(op.clip.top),
-        value(op.clip.width), value(op.clip.height), static_cast<std::uint64_t>(op.colour),
-        value(op.degrees), value(op.alpha)}) {
+       {pair(op.id, op.alpha), op.version, pair(op.x, op.y), pair(op.clip.left, op.clip.top),
+        pair(op.clip.width, op.clip.height), pair(static_cast<int>(op.colour), op.degrees)}) {
     s = mixed(s, v);
   }
-  return s;
+  s = (s ^ (s >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  s = (s ^ (s >> 27)) * 0x94D049BB133111EBULL;
+  return s ^ (s >> 31);
 }
 
 Rect common_part(const Rect& a, const Rect& b) {
@@ -53,6 +55,13 @@ void paint_op(const DrawOp& op, const Rect& area) {
       screen_for_painting()[static_cast<std::size_t>(op.y * screen_width + op.x)] = op.colour;
       break;
   }
+}
+
+// The smallest rectangle holding a and b.
+Rect bounds(const Rect& a, const Rect& b) {
+  const int x0 = std::min(a.x, b.x);
+  const int y0 = std::min(a.y, b.y);
+  return Rect{x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
 }
 
 void fill(const Rect& r, Pixel colour) {
@@ -126,6 +135,7 @@ void FrameTiles::drawn(const DrawOp& op) {
   if (!immediate_) return;
   paint_op(op, op.box);
   for_tiles(op.box, [&](std::size_t t) { painted_[t] = signature_[t]; });
+  note_changed(op.box);
 }
 
 void FrameTiles::written_anyhow() {
@@ -135,6 +145,7 @@ void FrameTiles::written_anyhow() {
     signature_[t] = mixed(signature_[t], anyhow_);
     painted_[t] = signature_[t];
   }
+  changed_.fill(TileBox{});
   immediate_ = true;
 }
 
@@ -144,31 +155,100 @@ void FrameTiles::source_changing() {
 }
 
 // Each area of stale tiles is painted from the clear colour up with the
-// draws that reach it.
+// draws that reach it, and compared with what it showed before.
 void FrameTiles::paint() {
-  bool any = false;
+  int stale = 0;
   for (std::size_t t = 0; t < signature_.size(); ++t) {
     stale_[t] = signature_[t] != painted_[t];
-    any = any || stale_[t];
+    stale += stale_[t] ? 1 : 0;
   }
-  if (!any) return;
+  if (stale == 0) return;
+  // With most of it stale, the whole screen is painted in one go: a draw cut
+  // into many areas costs more than painting a few tiles again that come out
+  // the same.
+  if (stale > tile_count / 2) stale_.fill(true);
+  const auto screen = screen_for_painting();
   for (const Rect& area : areas_.join(stale_)) {
+    before_.resize(static_cast<std::size_t>(area.w * area.h));
+    for (int y = 0; y < area.h; ++y) {
+      const Pixel* row = &screen[static_cast<std::size_t>((area.y + y) * screen_width + area.x)];
+      std::copy(row, row + area.w, &before_[static_cast<std::size_t>(y * area.w)]);
+    }
     fill(area, clear_colour_);
     for (const DrawOp& op : ops_) {
       const Rect part = common_part(op.box, area);
       if (part.w > 0 && part.h > 0) paint_op(op, part);
     }
+    note_changes(area);
   }
   painted_ = signature_;
 }
 
-void FrameTiles::take_changes(TileFlags& changed) {
-  paint();
-  for (std::size_t t = 0; t < signature_.size(); ++t) {
-    changed[t] = !seen_once_ || signature_[t] != seen_[t];
+// Grows the changed box of each tile of the area by its pixels that differ
+// from before_.
+void FrameTiles::note_changes(const Rect& area) {
+  const auto screen = screen_for_painting();
+  for (int ty = area.y / tile_height; ty < (area.y + area.h) / tile_height; ++ty) {
+    for (int tx = area.x / tile_width; tx < (area.x + area.w) / tile_width; ++tx) {
+      Rect found{0, 0, 0, 0};
+      for (int y = 0; y < tile_height; ++y) {
+        const int sy = ty * tile_height + y;
+        const Pixel* now = &screen[static_cast<std::size_t>(sy * screen_width + tx * tile_width)];
+        const Pixel* was =
+            &before_[static_cast<std::size_t>((sy - area.y) * area.w + tx * tile_width - area.x)];
+        if (std::equal(now, now + tile_width, was)) continue;
+        int first = 0;
+        while (now[first] == was[first]) ++first;
+        int last = tile_width - 1;
+        while (now[last] == was[last]) --last;
+        const Rect row{tx * tile_width + first, sy, last + 1 - first, 1};
+        found = found.w == 0 ? row : bounds(found, row);
+      }
+      if (found.w > 0) note_changed(found);
+    }
   }
-  seen_ = signature_;
-  seen_once_ = true;
+}
+
+// Grows the changed boxes of the tiles a screen rectangle reaches by it.
+void FrameTiles::note_changed(const Rect& r) {
+  for_tiles(r, [&](std::size_t t) {
+    const int tx = static_cast<int>(t) % tiles_across * tile_width;
+    const int ty = static_cast<int>(t) / tiles_across * tile_height;
+    const TileBox part{std::max(r.x - tx, 0), std::max(r.y - ty, 0),
+                       std::min(r.x + r.w - tx, tile_width), std::min(r.y + r.h - ty, tile_height)};
+    TileBox& box = changed_[t];
+    box = box.x0 >= box.x1 ? part
+                           : TileBox{std::min(box.x0, part.x0), std::min(box.y0, part.y0),
+                                     std::max(box.x1, part.x1), std::max(box.y1, part.y1)};
+  });
+}
+
+// One rectangle per changed tile, except that the boxes of neighbours along
+// a tile row that meet at their common edge (a sprite across it) are sent as
+// one.
+const std::vector<Rect>& FrameTiles::take_changes() {
+  paint();
+  changes_.clear();
+  for (int ty = 0; ty < tiles_down; ++ty) {
+    bool open = false;  // the last rectangle reaches this tile's left edge
+    for (int tx = 0; tx < tiles_across; ++tx) {
+      TileBox& box = changed_[static_cast<std::size_t>(ty * tiles_across + tx)];
+      if (box.x0 >= box.x1) {
+        open = false;
+        continue;
+      }
+      const Rect r{tx * tile_width + box.x0, ty * tile_height + box.y0, box.x1 - box.x0,
+                   box.y1 - box.y0};
+      if (open && box.x0 == 0) {
+        changes_.back() = bounds(changes_.back(), r);
+      } else {
+        changes_.push_back(r);
+      }
+      open = box.x1 == tile_width;
+      box = TileBox{0, 0, 0, 0};
+    }
+  }
+  return changes_;
 }
 
 }  // namespace platform

@@ -3,9 +3,10 @@
 // last clear, then every draw that reached the tile since, in order, with all
 // that decides the pixels it writes (picture and its version, clip, place,
 // colour, angle, alpha). The same drawing gives the same pixels, so only the
-// tiles whose signature changed are painted again when the frame is read (and
-// the display sends only those): a game frame clears the screen and draws it
-// all again, but most of it comes out as it was.
+// tiles whose signature changed are painted again when the frame is read: a
+// game frame clears the screen and draws it all again, but most of it comes
+// out as it was. Painting a tile notes the box of its pixels that came out
+// otherwise, and the display sends only those boxes.
 #pragma once
 
 #include <array>
@@ -76,20 +77,32 @@ class FrameTiles {
   void source_changing();
   // Paints the tiles whose drawing differs from what their pixels show.
   void paint();
-  // For the display: paints, then sets in changed the tiles whose drawing
-  // differs from what it was at the previous call (every tile at the first).
-  void take_changes(TileFlags& changed);
+  // For the display: paints, then returns rectangles that hold every pixel
+  // changed since the previous call (all of them at the first), no two
+  // overlapping.
+  const std::vector<Rect>& take_changes();
 
  private:
+  // Part of a tile, in its own pixels; empty when x0 >= x1.
+  struct TileBox {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = tile_width;
+    int y1 = tile_height;
+  };
+  void note_changes(const Rect& area);
+  void note_changed(const Rect& box);
   std::vector<DrawOp> ops_;  // since the last clear
   Pixel clear_colour_ = 0;
   std::array<std::uint64_t, tile_count> signature_{};
   std::array<std::uint64_t, tile_count> painted_{};  // the signatures the pixels show
-  std::array<std::uint64_t, tile_count> seen_{};     // the signatures at the display's last look
-  bool seen_once_ = false;
   std::uint64_t anyhow_ = 0;
   TileFlags stale_{};
   TileRects areas_;
+  std::vector<Pixel> before_;  // an area's pixels before it is painted again
+  // The pixels changed since the display last took them, tile by tile.
+  std::array<TileBox, tile_count> changed_{};
+  std::vector<Rect> changes_;
   // Painting each draw at once, until the next clear: over pixels written
   // anyhow, or when a draw's picture changed and its tiles could no longer
   // be painted again from the clear up.

@@ -3,10 +3,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "platform/common/viewport.h"
 
 namespace platform {
@@ -24,23 +20,6 @@ void widen(const Pixel* src, Pixel* dst, int from, int to) {
   }
 }
 
-// Copies n pixels into the target without the processor reading the target's
-// memory first: the window's image is far larger than the caches, and the
-// rows of a changed tile were mostly not touched since it last changed.
-void stream(Pixel* dst, const Pixel* src, int n) {
-#if defined(__SSE2__)
-  int i = 0;
-  for (; i < n && (reinterpret_cast<std::uintptr_t>(dst + i) & 15U) != 0; ++i) dst[i] = src[i];
-  for (; i + 4 <= n; i += 4) {
-    _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i),
-                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)));
-  }
-  for (; i < n; ++i) dst[i] = src[i];
-#else
-  std::memcpy(dst, src, static_cast<std::size_t>(n) * sizeof(Pixel));
-#endif
-}
-
 }  // namespace
 
 void Scaler::set_area(const Rect& area) {
@@ -53,13 +32,10 @@ void Scaler::set_area(const Rect& area) {
   }
 }
 
-// Writes area columns [from, to) of one target row from picture row src.
+// Writes area columns [from, to) of one target row from picture row src
+// (larger or smaller than the picture: 1:1 needs no scaling).
 void Scaler::scale_row(const Pixel* src, Pixel* dst, int from, int to) const {
-  const auto bytes = static_cast<std::size_t>(to - from) * sizeof(Pixel);
   switch (whole_factor_) {
-    case 1:
-      std::memcpy(dst + from, src + from, bytes);
-      return;
     case 2:
       widen<2>(src, dst, from / 2, to / 2);
       return;
@@ -82,23 +58,21 @@ Rect Scaler::scale(std::span<const Pixel> frame, const Rect& r, Pixel* target,
   const int y0 = first_shown(r.y, screen_height, area_.h);
   const int y1 = first_shown(r.y + r.h, screen_height, area_.h);
   if (x0 >= x1 || y0 >= y1) return {};
+  const auto bytes = static_cast<std::size_t>(x1 - x0) * sizeof(Pixel);
   Pixel* origin = row_at(target, pitch, area_.y) + area_.x;
   for (int p = r.y; p < r.y + r.h; ++p) {
     const int from = first_shown(p, screen_height, area_.h);
     const int to = first_shown(p + 1, screen_height, area_.h);
     if (from >= to) continue;
-    // Scaled once in a row of our own, then streamed into each target row
-    // that shows it.
+    // Scaled once in a row of our own, then copied into each target row that
+    // shows it: the target's rows are not read back.
     const Pixel* src = &frame[static_cast<std::size_t>(p * screen_width)];
     if (whole_factor_ != 1) {
       scale_row(src, row_.data(), x0, x1);
       src = row_.data();
     }
-    for (int y = from; y < to; ++y) stream(row_at(origin, pitch, y) + x0, src + x0, x1 - x0);
+    for (int y = from; y < to; ++y) std::memcpy(row_at(origin, pitch, y) + x0, src + x0, bytes);
   }
-#if defined(__SSE2__)
-  _mm_sfence();  // the streamed pixels are in memory before the window is told
-#endif
   return Rect{area_.x + x0, area_.y + y0, x1 - x0, y1 - y0};
 }
 

@@ -2,7 +2,7 @@
 // smaller) 32-bit target by nearest neighbour, as the viewport arithmetic
 // lays it out. Each picture row is scaled once into a row of the scaler's own
 // (whole factors by a column loop without a table, 1:1 not at all), then
-// streamed into every target row that shows it.
+// copied into every target row that shows it.
 #pragma once
 
 #include <cstddef>

@@ -37,8 +37,6 @@ struct Screen {
   // A 32-bit copy of the window for a window surface of another pixel layout.
   SDL_Surface* staging = nullptr;
   Scaler scaler;
-  TileFlags changed_tiles{};
-  TileRects changed_rects;
   const std::vector<Rect> whole_picture{{0, 0, screen_width, screen_height}};
   ModeSwitch mode_switch;
   bool switched = false;  // by the last present
@@ -139,9 +137,8 @@ void paint(SDL_Surface* surface) {
   screen->repaint = false;
   if (whole) fill_bars(surface);
   screen->update_rects.clear();
-  frame_tiles().take_changes(screen->changed_tiles);
-  scale_changes(surface,
-                whole ? screen->whole_picture : screen->changed_rects.join(screen->changed_tiles));
+  const std::vector<Rect>& changes = frame_tiles().take_changes();
+  scale_changes(surface, whole ? screen->whole_picture : changes);
   if (whole) screen->update_rects.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
   if (screen->update_rects.empty()) return;
   SDL_UpdateWindowSurfaceRects(screen->window, screen->update_rects.data(),

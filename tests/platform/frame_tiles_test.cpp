@@ -69,6 +69,12 @@ Draw random_draw(std::mt19937& rng) {
   return {Draw::Kind::Anyhow, 0, pick(640), pick(480), pick(0x1000000), 0};
 }
 
+int area_of(const std::vector<Rect>& rects) {
+  int area = 0;
+  for (const Rect& r : rects) area += r.w * r.h;
+  return area;
+}
+
 class FrameTilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -83,18 +89,14 @@ class FrameTilesTest : public ::testing::Test {
   const std::vector<Rect>& frame(Pixel clear, const std::vector<Draw>& draws) {
     platform::clear_screen(clear);
     for (const Draw& d : draws) apply(d);
-    platform::frame_tiles().take_changes(changed_);
-    return rects_.join(changed_);
+    return platform::frame_tiles().take_changes();
   }
-
-  platform::TileRects rects_;
-  platform::TileFlags changed_{};
 };
 
 TEST_F(FrameTilesTest, ReportsEveryChangedPixelAndNothingForAFrameDrawnAlike) {
   std::mt19937 rng(7);
   std::vector<Draw> draws;
-  ASSERT_EQ(frame(0, draws).size(), 1U);  // the first frame is whole
+  ASSERT_EQ(area_of(frame(0, draws)), 640 * 480);  // the first frame is whole
   Pixel clear = 0;
   for (int round = 0; round < 300; ++round) {
     const auto before_span = platform::frame_pixels();
@@ -130,7 +132,7 @@ TEST_F(FrameTilesTest, ReportsEveryChangedPixelAndNothingForAFrameDrawnAlike) {
     EXPECT_TRUE(frame(clear, alike).empty()) << "round " << round;
   }
   platform::frame_buffer();  // written anyhow: all of it is sent
-  EXPECT_EQ(frame(clear, draws).size(), 1U);
+  EXPECT_EQ(area_of(platform::frame_tiles().take_changes()), 640 * 480);
 }
 
 // Everything that decides the pixels a draw writes counts: changing any one
@@ -171,8 +173,7 @@ TEST_F(FrameTilesTest, EachThingThatDecidesTheDrawnPixelsCounts) {
   auto shown = [&](const Scene& scene) {
     platform::clear_screen(0);
     draw(scene);
-    platform::frame_tiles().take_changes(changed_);
-    return rects_.join(changed_);
+    return platform::frame_tiles().take_changes();
   };
   for (const Case& c : cases) {
     Scene scene;
