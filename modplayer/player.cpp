@@ -26,6 +26,10 @@ namespace {
 
 constexpr int chunk_size = 1024;  // samples per buffer, as the sound effects ask
 constexpr unsigned default_rate = 44100;
+// The modules are mastered to peak at about 0.6 of full scale. The game's
+// sound effects are mixed over the music into the same 16-bit stream, so the
+// music plays at 70 % of libxmp's level (about -3 dB) to leave them room.
+constexpr int music_volume = 70;  // libxmp's master volume, 100 = the module's own level
 
 enum class State { Empty, Loaded, Playing, Paused, Stopped };
 
@@ -206,6 +210,7 @@ int BASSMOD_MusicPlayEx(unsigned pos, int /*flags*/, int /*reset*/) {
   }
   if (xmp_start_player(player.context, rate, 0) != 0) return 0;
   player.started = true;
+  xmp_set_player(player.context, XMP_PLAYER_VOLUME, music_volume);
   if (pos != 0 && xmp_set_position(player.context, static_cast<int>(pos)) < 0) return 0;
   std::lock_guard guard(player.lock);
   player.channels = channels;

@@ -34,9 +34,9 @@ constexpr std::string_view company = "Skyward Games";
 // A music credit is the title filled with blanks to 9 characters, ": " and the
 // composer, so the two colons stand one above the other.
 constexpr std::string_view first_music_credit = "Starlight: Skyward Team";
-constexpr std::string_view second_music_credit = "Skyfall  : Skyward Team";
+constexpr std::string_view second_music_credit = "Ember Run: Skyward Team";
 constexpr std::string_view beta_tester = "The Skyward Team";
-constexpr std::string_view thanked = "Python PIL NumPy";
+constexpr std::string_view thanked = "The SDL libxmp libpng Teams";
 
 // A line of the text block, offset pixels below the top of the logo.
 void centred_line(int offset, std::string_view text) {

@@ -203,6 +203,17 @@ def check_explosion(name, img):
     b = bbox(visible(frames[8]))
     if b and (b[2] - b[0] < 100 or b[3] - b[1] < 100):
         fail(name, "the full fireball (frame 8) should fill most of the cell")
+    # Explosions are drawn colour-keyed over each other: a rim fading through
+    # dark reds would draw a dark outline across the fireball behind.
+    for k, f in enumerate(frames[:9]):
+        v = visible(f)
+        p = np.pad(v, 1)
+        inner = p[:-2, 1:-1] & p[2:, 1:-1] & p[1:-1, :-2] & p[1:-1, 2:]
+        dark = v & ~inner & (f.max(axis=2) < 200)
+        if dark.any():
+            y, x = np.argwhere(dark)[0]
+            fail(name, "frame %d has %d dark pixels on its outline, first at (%d, %d)"
+                 % (k, dark.sum(), x, y))
 
 
 def check_fire(name, img):

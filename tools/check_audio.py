@@ -7,12 +7,15 @@
 - every module is a valid XM 1.04 that libxmp loads, plays at least 60 s
   before it repeats, is audible near its start and its middle, and does not
   clip; 25 s of each is rendered to /tmp/skyward-<name>.wav for inspection;
+- each module is named "Skyward - " and the title its music credit gives it
+  on the attract pages (present/attract.cpp);
 - the generators, run again into a temporary directory, give the same bytes.
 
 Usage: /usr/bin/python3 tools/check_audio.py   (exit status 1 on any failure)
 """
 
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -29,6 +32,8 @@ TOOLS = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(TOOLS)
 SOUNDS = {"00.wav": 6334, "01.wav": 5217, "02.wav": 28916, "03.wav": 24709}
 MODULES = ["intro.xm", "game.xm"]
+# The music credit of each module in present/attract.cpp.
+CREDITS = {"intro.xm": "first_music_credit", "game.xm": "second_music_credit"}
 MIN_SECONDS = 60.0
 MAX_MODULE_BYTES = 600 * 1024
 
@@ -124,6 +129,23 @@ def check_module(path):
         player.close()
 
 
+def credit_title(constant):
+    """The title of a music credit: the text before its colon, blanks cut."""
+    with open(os.path.join(ROOT, "present", "attract.cpp")) as f:
+        source = f.read()
+    found = re.search(constant + r' = "([^":]*):', source)
+    return found.group(1).strip() if found else None
+
+
+def check_module_name(path):
+    name = os.path.basename(path)
+    with open(path, "rb") as f:
+        module_name = f.read(37)[17:].decode("ascii", "replace").rstrip(" \0")
+    title = credit_title(CREDITS[name])
+    check(title is not None and module_name == "Skyward - " + title,
+          f"{name}: named '{module_name}', its music credit reads '{title}'")
+
+
 def check_reproducible():
     with tempfile.TemporaryDirectory() as tmp:
         for tool, folder, names in (("make_sounds.py", "sounds", SOUNDS),
@@ -143,6 +165,7 @@ def main():
         check_wave(os.path.join(ROOT, "assets", "sounds", name), size)
     for name in MODULES:
         check_module(os.path.join(ROOT, "assets", "music", name))
+        check_module_name(os.path.join(ROOT, "assets", "music", name))
     check_reproducible()
     print(f"{len(failures)} failure(s)")
     return 1 if failures else 0

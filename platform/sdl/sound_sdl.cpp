@@ -11,9 +11,12 @@ namespace platform {
 namespace {
 
 constexpr int sound_slots = 8;
-// The effects are mastered close to full scale; at a little over half volume
-// a shot, an explosion and the music together stay clear of clipping.
-constexpr int effect_volume = 72;  // of MIX_MAX_VOLUME (128)
+// The effects are mastered close to full scale, and up to four of them (one
+// voice each) play at once over the music in one 16-bit stream, where any sum
+// past full scale clips. At under a third of full volume they still stand
+// about 3 dB above the music (which the music library plays at 70 %), and
+// the busiest play stays below full scale.
+constexpr int effect_volume = 40;  // of MIX_MAX_VOLUME (128)
 std::array<Mix_Chunk*, sound_slots> chunks{};
 bool open = false;
 
@@ -51,7 +54,8 @@ bool sound_load(int id, std::span<const std::uint8_t> wave_file) {
   if (rw == nullptr) return false;
   Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
   if (chunk == nullptr) return false;
-  if (chunks[static_cast<std::size_t>(id)] != nullptr) Mix_FreeChunk(chunks[static_cast<std::size_t>(id)]);
+  if (chunks[static_cast<std::size_t>(id)] != nullptr)
+    Mix_FreeChunk(chunks[static_cast<std::size_t>(id)]);
   chunks[static_cast<std::size_t>(id)] = chunk;
   return true;
 }

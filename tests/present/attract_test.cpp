@@ -95,12 +95,12 @@ TEST_F(AttractTest, PagesShowTheirLinesAtTheirPlaces) {
       {GameMode::MusicCreditsPage,
        {{270, 200, "MUSIC"},
         {160, 240, "STARLIGHT: SKYWARD TEAM"},
-        {160, 270, "SKYFALL  : SKYWARD TEAM"}}},
+        {160, 270, "EMBER RUN: SKYWARD TEAM"}}},
       {GameMode::ThanksPage,
        {{200, 200, "BETA TESTERS"},
         {160, 240, "THE SKYWARD TEAM"},
         {180, 300, "SPECIAL THANKS"},
-        {160, 340, "PYTHON PIL NUMPY"}}},
+        {50, 340, "THE SDL LIBXMP LIBPNG TEAMS"}}},
   };
   for (const Page& page : pages) {
     game.mode = page.mode;

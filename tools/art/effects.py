@@ -3,7 +3,7 @@ ground site (sprite 15)."""
 
 import numpy as np
 
-from .common import SS, downsample, finish, ramp, value_noise
+from .common import MIN_VISIBLE, SS, downsample, finish, ramp, settle_dark, value_noise
 
 FIRE = [
     (0.00, (110, 14, 4)),
@@ -16,6 +16,12 @@ FIRE = [
 
 EXP_CELL = 128
 EXP_GROW = 9          # frames 0..8; 9..16 repeat 7..0
+# Explosions are drawn colour-keyed over each other, so every visible pixel
+# of a fireball lands at full strength on the fireball behind it. The ball
+# never cools below this heat (a bright orange), and towards its rim it is
+# lifted further, so where two overlap no dark outline shows.
+EXP_MIN_HEAT = 0.20
+EXP_RIM_HEAT = 0.44
 
 
 def _to_rgb(heat, alpha):
@@ -24,6 +30,21 @@ def _to_rgb(heat, alpha):
     a = downsample(alpha)
     c = np.where(a[..., None] > 1e-6, c / np.maximum(a[..., None], 1e-6), 0)
     return finish(c, a)
+
+
+def _to_keyed_rgb(heat, alpha):
+    """Like _to_rgb, but the colour of a partly covered pixel is not faded
+    towards black: it keeps the fire's own colour or becomes pure black. A
+    pixel shows where _to_rgb would show it (at least half covered, or bright
+    enough once faded), so the fireball keeps its size and hit shape."""
+    col = ramp(heat, FIRE)
+    c = downsample(col * alpha[..., None])
+    a = np.clip(downsample(alpha), 0, 1)
+    c = np.where(a[..., None] > 1e-6, c / np.maximum(a[..., None], 1e-6), 0)
+    faded = np.round(np.clip(c, 0, 1) * a[..., None] * 255.0)
+    shown = (faded.max(axis=2) >= MIN_VISIBLE) | (a >= 0.5)
+    out = np.where(shown[..., None], np.round(np.clip(c, 0, 1) * 255.0), 0)
+    return settle_dark(out, shown)
 
 
 def _sparks(heat, alpha, rng, count, r0, r1, size):
@@ -47,7 +68,10 @@ def _sparks(heat, alpha, rng, count, r0, r1, size):
         w = size * (1 - 0.7 * t)
         v = np.clip(1 - np.abs(across) / np.maximum(w, 1e-3), 0, 1) * inside
         v = v * (1 - t) + np.exp(-(rx * rx + ry * ry) / (size * size)) * 0.8
-        heat[:] = np.maximum(heat, np.clip(v, 0, 1) * rng.uniform(0.75, 1.0))
+        glow = np.clip(v, 0, 1) * rng.uniform(0.75, 1.0)
+        # the faint tail of a spark is as bright as the rim of the ball
+        glow = np.where(v > 0, EXP_RIM_HEAT + (1 - EXP_RIM_HEAT) * glow, 0)
+        heat[:] = np.maximum(heat, glow)
         alpha[:] = np.maximum(alpha, np.clip(v * 2.5, 0, 1))
 
 
@@ -81,7 +105,11 @@ def _fireball(k, base_noise, fine_noise, puff_noise):
     heat = (core ** 0.6 * (1.15 - 0.3 * t) - 0.45 * (puffs - 0.5) * (0.4 + t)
             + 0.25 * (detail - 0.5) + 0.12 * (1 - t))
     heat = np.clip(heat, 0, 1)
-    heat = np.where(u < 1, np.maximum(heat, 0.08), 0)
+    # the outer third warms up to the rim heat, mottled by the same clouds
+    rim = np.clip((u - 0.62) / 0.32, 0, 1)
+    floor = EXP_MIN_HEAT + (EXP_RIM_HEAT - EXP_MIN_HEAT) * rim * rim * (3 - 2 * rim)
+    floor = floor + (0.16 * (puffs - 0.5) + 0.12 * (detail - 0.5)) * rim
+    heat = np.where(u < 1, np.maximum(heat, floor), 0)
     alpha = np.clip((1 - u) * radius / (2.5 * SS), 0, 1)
     if k <= 4:
         _sparks(heat, alpha, rng, 10 - k, radius * 0.9, radius * 1.35 + 4 * SS, 1.2 * SS)
@@ -94,7 +122,8 @@ def explosion_sheet():
     base_noise = value_noise(n, n, 30 * SS, 4242, octaves=4)
     puff_noise = value_noise(n, n, 22 * SS, 4244, octaves=3)
     fine_noise = value_noise(n + 400, n + 400, 10 * SS, 4243, octaves=3)
-    grow = [_to_rgb(*_fireball(k, base_noise, fine_noise, puff_noise)) for k in range(EXP_GROW)]
+    grow = [_to_keyed_rgb(*_fireball(k, base_noise, fine_noise, puff_noise))
+            for k in range(EXP_GROW)]
     frames = grow + grow[-2::-1]
     assert len(frames) == 17
     return np.concatenate(frames, axis=1)

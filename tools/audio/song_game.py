@@ -153,7 +153,7 @@ class Section:
 
 
 def build():
-    module = Module("Skyward - Skyfall", 16, SPEED, BPM)
+    module = Module("Skyward - Ember Run", 16, SPEED, BPM)
     ins = _make_instruments(module)
 
     def section(progression):
