@@ -19,14 +19,29 @@ void OpaqueRuns::build(std::span<const Pixel> pixels, int width, int height) {
     }
   }
   row_start_[static_cast<std::size_t>(height)] = static_cast<std::uint32_t>(runs_.size());
+  blocks_ = (width + block_width - 1) / block_width;
+  block_start_.assign(static_cast<std::size_t>(height) * static_cast<std::size_t>(blocks_), 0);
+  for (int y = 0; y < height; ++y) {
+    std::uint32_t r = row_start_[static_cast<std::size_t>(y)];
+    const std::uint32_t end = row_start_[static_cast<std::size_t>(y) + 1];
+    for (int b = 0; b < blocks_; ++b) {
+      while (r < end && runs_[r].to <= b * block_width) ++r;
+      block_start_[static_cast<std::size_t>(y * blocks_ + b)] = r;
+    }
+  }
 }
 
 std::span<const Run> OpaqueRuns::in_row(int row, int from, int to) const {
-  if (row < 0 || static_cast<std::size_t>(row) + 1 >= row_start_.size()) return {};
-  const Run* first = runs_.data() + row_start_[static_cast<std::size_t>(row)];
+  if (row < 0 || static_cast<std::size_t>(row) + 1 >= row_start_.size() || from >= to) return {};
   const Run* last = runs_.data() + row_start_[static_cast<std::size_t>(row) + 1];
-  first = std::partition_point(first, last, [from](const Run& r) { return r.to <= from; });
-  const Run* end = std::partition_point(first, last, [to](const Run& r) { return r.from < to; });
+  const Run* first = runs_.data() + row_start_[static_cast<std::size_t>(row)];
+  if (from > 0 && blocks_ > 0) {
+    const int block = std::min(from / block_width, blocks_ - 1);
+    first = runs_.data() + block_start_[static_cast<std::size_t>(row * blocks_ + block)];
+  }
+  while (first != last && first->to <= from) ++first;
+  const Run* end = first;
+  while (end != last && end->from < to) ++end;
   return {first, end};
 }
 

@@ -23,8 +23,16 @@ class OpaqueRuns {
   std::span<const Run> in_row(int row, int from, int to) const;
 
  private:
+  // A sheet's row holds the runs of all its frames, and a draw wants those
+  // under one clip rectangle: for every block of this many columns of a row,
+  // the first run that ends past the block's first column is kept, so the
+  // search starts right there.
+  static constexpr int block_width = 64;
+
   std::vector<std::uint32_t> row_start_;  // index of each row's first run; one more at the end
   std::vector<Run> runs_;
+  int blocks_ = 0;                          // blocks per row
+  std::vector<std::uint32_t> block_start_;  // rows * blocks_ run indexes
 };
 
 // True when some column lies in a run of a and in a run of b; each list is
