@@ -51,6 +51,8 @@ class DataFolderTest(unittest.TestCase):
         folder for the screenshot is given, then Escape."""
         proc = x.start_game(game, env, AS_PLAYER)
         window = x.wait_window(GAME_TITLE)
+        # A full-screen game reads the mouse only while it has the focus.
+        x.wait_focus(window)
         left, top, width, height = x.window_geometry(window)
         x.click(left + width // 2, top + height // 2)
         # The game is on once the cities show on the screen.

@@ -81,7 +81,8 @@ class PackageTest(unittest.TestCase):
                          ("skyward", version, "games"))
         # Computed from what the files link: the program (SDL2, libpng) and
         # the music library, which alone links libxmp and SDL2_mixer.
-        depends = [d.split()[0] for d in self.field("Depends").split(", ")]
+        # Debian 13 renamed some libraries' packages for 64-bit time ("t64").
+        depends = [d.split()[0].removesuffix("t64") for d in self.field("Depends").split(", ")]
         for library in ("libc6", "libsdl2-2.0-0", "libpng16-16", "libxmp4", "libsdl2-mixer-2.0-0"):
             self.assertIn(library, depends)
 

@@ -82,6 +82,8 @@ class Game:
         self.directory = x.program_copy(settings)
         self.proc = x.start_game(self.directory)
         self.window = x.wait_window(GAME_TITLE)
+        # A full-screen game reads the mouse only while it has the focus.
+        x.wait_focus(self.window)
         self.saved_picture = os.path.join(self.directory, "screen.bmp")
 
     def geometry(self):
