@@ -61,9 +61,10 @@ def busy_play(x, origin, sound, until_seconds):
         step += 1
 
 
-def record(build, seconds, attract_seconds, sound):
-    """Runs the program and returns the second at which the game was started."""
-    xsession.PROGRAM_DIR = os.path.join(build, "skyward")
+def record(program_dir, seconds, attract_seconds, sound):
+    """Runs the program of program_dir and returns the second at which the
+    game was started."""
+    xsession.PROGRAM_DIR = program_dir
     with xsession.XSession(1024, 768) as x:
         game = x.program_copy(WINDOWED)
         proc = x.start_game(game, env={"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": sound})
@@ -165,7 +166,7 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         for run in range(args.runs):
             sound = os.path.join(tmp, f"sound{run}.raw")
-            started = record(args.build, args.seconds, args.attract, sound)
+            started = record(os.path.join(args.build, "skyward"), args.seconds, args.attract, sound)
             print(f"run {run + 1}: game started at {started:.1f} s")
             figures = analyse(sound, args.seconds, started)
             report(figures)
