@@ -54,11 +54,11 @@ class DataFolderTest(unittest.TestCase):
         # A full-screen game reads the mouse only while it has the focus.
         x.wait_focus(window)
         left, top, width, height = x.window_geometry(window)
-        x.click(left + width // 2, top + height // 2)
         # The game is on once the cities show on the screen.
         screen = os.path.join(x.tmp, "screen.png")
-        wait_for(lambda: shows_cities(x.screenshot(screen), left, top, width, height), 20,
-                 what="a game")
+        x.click_until(left + width // 2, top + height // 2,
+                      lambda: shows_cities(x.screenshot(screen), left, top, width, height),
+                      what="a game")
         if screenshot_in:
             shot = os.path.join(screenshot_in, "screen.bmp")
             x.key("F12")

@@ -209,6 +209,23 @@ class XSession:
         time.sleep(hold_ms / 1000)
         self.run(["xdotool", "mouseup", str(button)])
 
+    def click_until(self, x, y, done, what, timeout=20):
+        """Clicks at (x, y), again each second, until done() holds. SDL drops
+        a click that it handles within 10 ms of a focus event, taking it for
+        the click that focused the window, and openbox sends a new window
+        focus events while it puts it in full screen: a click at once after
+        the window appears can be lost, where a player's, a moment later,
+        is not."""
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            self.click(x, y)
+            second = time.monotonic() + 1.0
+            while time.monotonic() < second:
+                if done():
+                    return
+                time.sleep(0.1)
+        raise AssertionError(f"timed out after {timeout:.0f} s clicking for {what}")
+
     def drag(self, x0, y0, x1, y1, steps=10):
         """Left button down at (x0, y0), moved in steps to (x1, y1), released."""
         self.move(x0, y0)
