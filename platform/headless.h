@@ -55,7 +55,6 @@ const std::vector<SoundLoad>& loaded_sounds();
 const std::vector<std::string>& error_boxes();
 int presented_frames();
 bool display_is_open();
-bool display_full_screen();
 std::string display_title();
 int sleeps();
 

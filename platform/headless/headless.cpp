@@ -323,9 +323,6 @@ int presented_frames() {
 bool display_is_open() {
   return st().open;
 }
-bool display_full_screen() {
-  return st().full_screen;
-}
 std::string display_title() {
   return st().title;
 }

@@ -184,10 +184,6 @@ namespace sdl {
 SDL_Window* game_window() {
   return screen != nullptr ? screen->window : nullptr;
 }
-bool full_screen() {
-  return screen != nullptr && screen->full_screen;
-}
-
 Rect picture_area() {
   if (screen == nullptr || screen->surface == nullptr) {
     return Rect{0, 0, screen_width, screen_height};

@@ -7,6 +7,7 @@
 #include <array>
 
 #include "platform/common/viewport.h"
+#include "platform/display.h"
 #include "platform/input.h"
 #include "platform/sdl/sdl_internal.h"
 
@@ -100,7 +101,7 @@ MouseState mouse_read() {
   SDL_Window* window = sdl::game_window();
   // While the full-screen game is not the active program the mouse is not
   // read: position and buttons keep their last values.
-  if (window != nullptr && sdl::full_screen() &&
+  if (window != nullptr && display_full_screen() &&
       (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) == 0) {
     mouse.latched_left = mouse.latched_right = false;
     return mouse.last;

@@ -9,7 +9,6 @@ namespace platform::sdl {
 
 // The game window, or nullptr before the screen is open.
 SDL_Window* game_window();
-bool full_screen();
 // Where the picture lies in the game window (640x480 at (0, 0) before the
 // screen is open).
 Rect picture_area();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/world.h"
+#include "platform/display.h"
 #include "platform/headless.h"
 #include "shell/program.h"
 #include "tests/support/temp_dir.h"
@@ -30,7 +31,7 @@ class ScreenModeTest : public ::testing::Test {
   void SetUp() override {
     headless::reset();
     ASSERT_TRUE(start_up());  // no settings file: full screen
-    ASSERT_TRUE(headless::display_full_screen());
+    ASSERT_TRUE(platform::display_full_screen());
   }
   testing::TempDir dir_;
 };
@@ -44,10 +45,10 @@ TEST_F(ScreenModeTest, AltEnterSwitchesAfterThePresentAndTheLastChoiceIsSaved) {
   const int presented = headless::presented_frames();
   run_frame();
   EXPECT_EQ(headless::presented_frames(), presented + 1);
-  EXPECT_FALSE(headless::display_full_screen());
+  EXPECT_FALSE(platform::display_full_screen());
   EXPECT_EQ(game.full_screen, 0);
   run_frame();
-  EXPECT_FALSE(headless::display_full_screen());  // one switch per press
+  EXPECT_FALSE(platform::display_full_screen());  // one switch per press
 
   headless::request_close();
   run_frame();
@@ -56,7 +57,7 @@ TEST_F(ScreenModeTest, AltEnterSwitchesAfterThePresentAndTheLastChoiceIsSaved) {
   game.quit_requested = 0;
   headless::script_alt_enter({true});
   run_frame();
-  EXPECT_TRUE(headless::display_full_screen());
+  EXPECT_TRUE(platform::display_full_screen());
   EXPECT_EQ(game.full_screen, 1);
   headless::script_alt_enter({true});
   run_frame();
@@ -75,14 +76,14 @@ TEST_F(ScreenModeTest, AltEnterDuringThePauseIsDropped) {
   run_frame();
   run_frame();
   run_frame();
-  EXPECT_TRUE(headless::display_full_screen());
+  EXPECT_TRUE(platform::display_full_screen());
   EXPECT_EQ(game.full_screen, 1);
 
   headless::script_key_presses(Key::P, {true, false, true, false});
   headless::script_alt_enter({false, true, false, false});
   run_frame();
   run_frame();
-  EXPECT_FALSE(headless::display_full_screen());
+  EXPECT_FALSE(platform::display_full_screen());
   EXPECT_EQ(game.full_screen, 0);
 }
 

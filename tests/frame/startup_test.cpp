@@ -8,6 +8,7 @@
 
 #include "game/world.h"
 #include "platform/clock.h"
+#include "platform/display.h"
 #include "platform/headless.h"
 #include "shell/program.h"
 #include "tests/support/temp_dir.h"
@@ -58,7 +59,7 @@ TEST(StartupTest, OpensTheScreenAndStartsOnTheFirstAttractPage) {
   headless::reset();
   ASSERT_TRUE(start_up());
   EXPECT_TRUE(headless::display_is_open());
-  EXPECT_TRUE(headless::display_full_screen());  // the default setting
+  EXPECT_TRUE(platform::display_full_screen());  // the default setting
   EXPECT_EQ(headless::display_title(), "SKYWARD - Perimeter Sky Watch");
   EXPECT_EQ(game.mode, GameMode::TodaysBestPage);
   EXPECT_EQ(game.hi_score, 4855);
