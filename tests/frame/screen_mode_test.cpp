@@ -3,8 +3,6 @@
 // choice is saved; the pointer in a window of any size.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "game/world.h"
@@ -20,10 +18,7 @@ namespace headless = platform::headless;
 using platform::Key;
 
 std::string saved_settings() {
-  std::ifstream in("Skyward.dat", std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return testing::file_bytes("Skyward.dat");
 }
 
 class ScreenModeTest : public ::testing::Test {

@@ -36,12 +36,7 @@ Calls joined(std::initializer_list<Calls> parts) {
   return all;
 }
 
-std::string file_text(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
+using testing::file_bytes;
 
 class MusicCallsTest : public ::testing::Test {
  protected:
@@ -61,7 +56,7 @@ class MusicCallsTest : public ::testing::Test {
 
   // The calls recorded since the previous take.
   Calls take_calls() {
-    std::istringstream lines(file_text(dir_.file("calls.log")));
+    std::istringstream lines(file_bytes(dir_.file("calls.log")));
     Calls all;
     for (std::string line; std::getline(lines, line);) all.push_back(line);
     Calls recent(all.begin() + static_cast<std::ptrdiff_t>(taken_), all.end());
@@ -194,7 +189,7 @@ TEST_F(MusicCallsTest, ShutDownUnloadsTheLibraryWithoutStoppingFirst) {
   take_calls();
   shut_down();
   EXPECT_EQ(take_calls(), Calls{"unload"});
-  EXPECT_NE(file_text(dir_.file("Skyward.dat")).find("UseMusic = 1"), std::string::npos);
+  EXPECT_NE(file_bytes(dir_.file("Skyward.dat")).find("UseMusic = 1"), std::string::npos);
 }
 
 // Every cue of the game, one after the other: a new game, stage 10 reached,
@@ -268,11 +263,11 @@ TEST_F(MusicCallsTest, FailedBindingSwitchesMusicOffForTheRunAndInTheSettings) {
     testing::run_frames(3);
     shut_down();
     // The library stays loaded and is never called again, not even released.
-    std::istringstream lines(file_text(dir.file("calls.log")));
+    std::istringstream lines(file_bytes(dir.file("calls.log")));
     Calls seen;
     for (std::string line; std::getline(lines, line);) seen.push_back(line);
     EXPECT_EQ(seen, c.calls) << (c.library != nullptr ? c.library : "no library");
-    EXPECT_NE(file_text(dir.file("Skyward.dat")).find("UseMusic = 0"), std::string::npos);
+    EXPECT_NE(file_bytes(dir.file("Skyward.dat")).find("UseMusic = 0"), std::string::npos);
   }
 }
 

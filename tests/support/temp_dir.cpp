@@ -2,6 +2,8 @@
 
 #include <stdlib.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace sky::testing {
@@ -36,6 +38,11 @@ TempDir::~TempDir() {
   std::filesystem::current_path(previous_, ignored);
   open_up(path_);
   std::filesystem::remove_all(path_, ignored);
+}
+
+std::string file_bytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace sky::testing

@@ -21,4 +21,7 @@ class TempDir {
   std::filesystem::path previous_;
 };
 
+// The whole content of a file, or "" when it cannot be read.
+std::string file_bytes(const std::filesystem::path& path);
+
 }  // namespace sky::testing
