@@ -241,8 +241,10 @@ void dialog_show_tooltip(const DialogRect& box, std::span<const Pixel> pixels) {
   int dy = 0;
   SDL_GetWindowPosition(dialog->window, &dx, &dy);
   const SDL_Rect desktop = desktop_of(dialog->window);
-  const int x = std::clamp(dx + box.x, desktop.x, desktop.x + desktop.w - box.width);
-  const int y = std::clamp(dy + box.y, desktop.y, desktop.y + desktop.h - box.height);
+  // Kept on the desktop; where the desktop is narrower than the tooltip (or
+  // its size is unknown), its left or top edge wins.
+  const int x = std::max(desktop.x, std::min(dx + box.x, desktop.x + desktop.w - box.width));
+  const int y = std::max(desktop.y, std::min(dy + box.y, desktop.y + desktop.h - box.height));
   if (dialog->tooltip == nullptr) {
     // A tooltip window is never managed by the desktop: it takes no focus
     // and shows at once where it is put.
