@@ -21,7 +21,7 @@ double monotonic_seconds() {
 }  // namespace
 
 int main() {
-  if (!sky::start_up()) return 0;
+  if (!sky::start_up()) return sky::exit_status();
   std::vector<double> frame_starts;
   frame_starts.reserve(76 * 180);
   double first_frame_end = 0;

@@ -10,7 +10,9 @@ bool start_up();
 void run_frame();
 // Writes the settings and ends every service.
 void shut_down();
-// The whole run; always returns exit code 0.
+// The exit status of the run: 0, or 1 after a start-up failure.
+int exit_status();
+// The whole run; returns exit_status().
 int run_program();
 
 }  // namespace sky

@@ -21,6 +21,10 @@ namespace {
 
 constexpr int requested_frame_rate = 75;
 
+// What the process ends with: 1 after a start-up failure, so a script or a
+// desktop launcher that started the game can tell it did not run.
+int status = 0;
+
 void end_services() {
   platform::input_shutdown();
   platform::sound_shutdown();
@@ -31,12 +35,20 @@ void end_services() {
 bool failure_exit(const char* message) {
   if (message != nullptr) platform::error_box(message);
   end_services();
+  status = 1;
+  return false;
+}
+
+// The player ended the program before the game opened: not a failure.
+bool quit_exit() {
+  end_services();
   return false;
 }
 
 }  // namespace
 
 bool start_up() {
+  status = 0;
   zero_world();
   platform::windows_init();
   platform::random_seed(platform::ticks_ms());
@@ -44,7 +56,7 @@ bool start_up() {
   read_settings();
   // A quit signal while the launcher is up ends the program there: no game
   // window, and the settings file stays as it was.
-  if (run_launcher() == LauncherResult::Quit) return failure_exit(nullptr);
+  if (run_launcher() == LauncherResult::Quit) return quit_exit();
   if (game.use_music != 0) bind_music();
   if (!platform::display_init() || !platform::textured_init()) {
     return failure_exit("Could Not Initialize DirectX 3D Hardware");
@@ -81,12 +93,16 @@ void shut_down() {
   end_services();
 }
 
+int exit_status() {
+  return status;
+}
+
 int run_program() {
   if (start_up()) {
     while (game.quit_requested == 0) run_frame();
     shut_down();
   }
-  return 0;
+  return status;
 }
 
 }  // namespace sky

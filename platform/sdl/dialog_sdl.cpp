@@ -178,9 +178,7 @@ bool next_event(SDL_Event& event, int ms) {
 
 bool dialog_open(const DialogLayout& layout) {
   if (dialog != nullptr) dialog_close();
-  // Window surfaces are plain shared-memory images, as for the game screen.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (!sdl::video_init()) return false;
   dialog = new Dialog;
   dialog->width = layout.width;
   dialog->height = layout.height;

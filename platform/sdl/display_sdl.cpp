@@ -213,11 +213,7 @@ SDL_Surface* surface_from_picture(int id) {
 }  // namespace sdl
 
 bool display_init() {
-  // The window surface is a plain shared-memory image: no OpenGL renderer
-  // behind it, which would cost tens of megabytes and a software rasteriser
-  // on machines without a graphics driver.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  return sdl::video_init();
 }
 
 // Textured sprites are drawn in software into the frame buffer; they need

@@ -3,10 +3,15 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 #include "platform/common/rect.h"
 
 namespace platform::sdl {
 
+// Joins the desktop (once; later calls count up SDL's video subsystem) and
+// chooses how window surfaces are made there; false without a desktop.
+bool video_init();
 // The game window, or nullptr before the screen is open.
 SDL_Window* game_window();
 // Where the picture lies in the game window (640x480 at (0, 0) before the
@@ -19,5 +24,12 @@ void keyboard_snapshot_taken(bool alt_enter);
 SDL_Surface* surface_from_picture(int id);
 // Removes events no part of the game reads, so the queue never fills up.
 void drop_unused_events();
+
+// Opens the game controllers plugged in since the last call and closes those
+// unplugged; called after each read of the event queue.
+void gamepads_update();
+// The game controllers open now.
+const std::vector<SDL_GameController*>& gamepads();
+void gamepads_close();
 
 }  // namespace platform::sdl

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <iostream>
 #include <string>
 
 #include "platform/sdl/sdl_internal.h"
@@ -16,20 +17,35 @@ bool windows_init() {
   // A quit event then means a quit signal (Ctrl+C, the session ending) and
   // nothing else: a window's close box reports only its own close request.
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // Only a desktop will do: X11 or Wayland, in SDL's own order of preference.
+  // Left to itself SDL falls back to a display of its own in memory where
+  // there is none (over ssh, on a text console), and the game would wait
+  // there for ever for a player who cannot see it. A driver the player names
+  // in SDL_VIDEODRIVER still wins over this.
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
   const bool ready = SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
   // The desktop is joined once, for the launcher and the game window alike:
   // joining it again after the launcher closed took about 100 ms. Without a
   // desktop, the launcher and the display find out when they start.
-  SDL_InitSubSystem(SDL_INIT_VIDEO);
+  sdl::video_init();
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  sdl::gamepads_update();
   return ready;
 }
 
 void windows_shutdown() {
+  sdl::gamepads_close();
   SDL_Quit();
 }
 
+// The text also goes to the standard error with SDL's reason, for a player
+// who started the game from a terminal and for the case where no box can show
+// (no desktop at all).
 void error_box(std::string_view text) {
+  const std::string reason = SDL_GetError();
   const std::string message(text);
+  std::cerr << "skyward: " << message << '\n';
+  if (!reason.empty()) std::cerr << "skyward: " << reason << '\n';
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", message.c_str(), nullptr);
 }
 
@@ -60,6 +76,20 @@ bool enter_program_directory() {
 }
 
 namespace sdl {
+
+bool video_init() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // On X11 a window surface is a plain shared-memory image: no OpenGL
+  // renderer behind it, which would load a software rasteriser of tens of
+  // megabytes on machines without a graphics driver. SDL's Wayland driver has
+  // no such images of its own: there a window surface exists only through
+  // its renderer, and without one nothing is ever drawn, so the compositor
+  // never shows the window. SDL reads this once, at the first window surface.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool x11 = driver != nullptr && std::string_view(driver) == "x11";
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, x11 ? "0" : "1");
+  return true;
+}
 
 void drop_unused_events() {
   // Text input, joysticks, touch, clipboard, drag and drop, audio devices,

@@ -39,6 +39,8 @@ TEST(StartupTest, FailuresShowTheirMessageAndEndOrGoOn) {
     headless::reset();
     headless::fail(c.service);
     EXPECT_EQ(start_up(), c.runs) << static_cast<int>(c.service);
+    // A failure is not reported as success to whoever started the game.
+    EXPECT_EQ(exit_status(), c.runs ? 0 : 1) << static_cast<int>(c.service);
     const std::vector<std::string> expected =
         c.message != nullptr ? std::vector<std::string>{c.message} : std::vector<std::string>{};
     EXPECT_EQ(headless::error_boxes(), expected);
