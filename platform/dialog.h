@@ -44,14 +44,18 @@ void dialog_show();
 void dialog_present(std::span<const Pixel> pixels);
 
 enum class DialogEventKind {
-  Timeout,  // nothing happened within the wait
-  Close,    // the desktop asked the dialog to close
-  Quit,     // the program was asked to end (a quit signal, the session ending)
-  Press,    // left button pressed on a gadget
-  Release,  // left button released (anywhere, after a press on a gadget)
-  Motion,   // the pointer moved over the dialog
-  Leave,    // the pointer left the dialog
-  Redraw,   // the face must be shown again
+  Timeout,        // nothing happened within the wait
+  Close,          // the desktop asked the dialog to close
+  Quit,           // the program was asked to end (a quit signal, the session ending)
+  Press,          // left button pressed on a gadget
+  Release,        // left button released (anywhere, after a press on a gadget)
+  Motion,         // the pointer moved over the dialog
+  Leave,          // the pointer left the dialog
+  Redraw,         // the face must be shown again
+  FocusNext,      // Tab, Down or Right; a gamepad's d-pad down or right
+  FocusPrevious,  // Shift+Tab, Up or Left; the d-pad up or left
+  Activate,       // Space, or a gamepad's A: the gadget in focus acts
+  Start,          // Enter, or a gamepad's Start: the dialog's default action
   Other,
 };
 
@@ -68,8 +72,10 @@ DialogEvent dialog_wait(int timeout_ms);
 // Shows a tooltip as desktops do: a small window of its own above the others,
 // showing box.width * box.height pixels (0x00RRGGBB) with its top-left at
 // (box.x, box.y) of the dialog. It may reach past the dialog's edges and is
-// kept on the desktop. A tooltip shown before is replaced.
-void dialog_show_tooltip(const DialogRect& box, std::span<const Pixel> pixels);
+// kept on the desktop. A tooltip shown before is replaced. False where the
+// desktop does not let a program place a window of its own (Wayland places
+// every window itself): the caller then shows the tooltip on the face.
+bool dialog_show_tooltip(const DialogRect& box, std::span<const Pixel> pixels);
 void dialog_hide_tooltip();
 
 // Closes the dialog and ends what dialog_open started.

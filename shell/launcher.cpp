@@ -40,38 +40,50 @@ platform::DialogLayout dialog_spec() {
   return layout;
 }
 
-void show(Canvas& canvas, const LauncherArt& art, const LauncherState& state) {
-  draw_launcher(canvas, art, state);
-  platform::dialog_present(canvas.pixels);
+struct Face {
+  Canvas canvas{launcher_width, launcher_height};
+  LauncherArt art;
+  TooltipPlace tooltip_place = TooltipPlace::OwnWindow;
+  bool tooltip_shown = false;
+};
+
+void show(Face& face, const LauncherState& state) {
+  draw_launcher(face.canvas, face.art, state, face.tooltip_place);
+  platform::dialog_present(face.canvas.pixels);
 }
 
-// Shows or hides the tooltip window when the tooltip came or went.
-void show_tooltip(const LauncherState& state, bool& shown) {
-  if (state.tooltip().has_value() == shown) return;
-  shown = state.tooltip().has_value();
-  if (shown) {
-    platform::dialog_show_tooltip(tooltip_box(*state.tooltip()), tooltip_picture().pixels);
-  } else {
+// Shows or hides the tooltip when it came or went: in its own window, or on
+// the face from the first time the desktop could not place that window. True
+// when the face must be drawn again.
+bool show_tooltip(Face& face, const LauncherState& state) {
+  if (state.tooltip().has_value() == face.tooltip_shown) return false;
+  face.tooltip_shown = state.tooltip().has_value();
+  if (face.tooltip_place == TooltipPlace::OnFace) return true;
+  if (!face.tooltip_shown) {
     platform::dialog_hide_tooltip();
+    return false;
   }
+  if (platform::dialog_show_tooltip(tooltip_box(*state.tooltip()), tooltip_picture().pixels)) {
+    return false;
+  }
+  face.tooltip_place = TooltipPlace::OnFace;
+  return true;
 }
 
 }  // namespace
 
 LauncherResult run_launcher() {
-  LauncherArt art;
-  art.button = picture("launcher/button.png");
+  Face face;
+  face.art.button = picture("launcher/button.png");
   if (!platform::dialog_open(dialog_spec())) return LauncherResult::StartGame;
-  art.backdrop = picture("launcher/backdrop.png");
+  face.art.backdrop = picture("launcher/backdrop.png");
   LauncherState state({game.full_screen != 0, game.use_audio != 0, game.use_music != 0});
-  Canvas canvas(launcher_width, launcher_height);
-  show(canvas, art, state);
+  show(face, state);
   platform::dialog_show();
-  bool tooltip_shown = false;
   while (!state.finished()) {
     const platform::DialogEvent event = platform::dialog_wait(state.wait_ms(platform::ticks_ms()));
-    if (state.handle(event, platform::ticks_ms())) show(canvas, art, state);
-    show_tooltip(state, tooltip_shown);
+    const bool changed = state.handle(event, platform::ticks_ms());
+    if (show_tooltip(face, state) || changed) show(face, state);
   }
   platform::dialog_close();
   if (state.quit()) return LauncherResult::Quit;

@@ -17,6 +17,11 @@ constexpr Pixel face_grey = 0xC0C0C0;
 constexpr Pixel shadow = 0x808080;
 constexpr Pixel black = 0x000000;
 constexpr Pixel tooltip_paper = 0xFFFFE1;
+// The focus ring, in the gold of the title: it stands out on the grey stone
+// and on the button's dark frame alike.
+constexpr Pixel focus_gold = 0xFFC83C;
+constexpr int focus_gap = 1;
+constexpr int focus_thickness = 2;
 
 // Tooltip text sits 3 pixels from the sides and 2 from the top inside a
 // 1-pixel border; the pointer's picture is about 20 pixels tall.
@@ -95,6 +100,20 @@ void draw_button(Canvas& c, const DialogRect& r, const LauncherArt& art, bool pr
   }
 }
 
+// A ring around the gadget in focus, clear of its edges.
+void draw_focus(Canvas& c, const DialogRect& r) {
+  for (int i = 0; i < focus_thickness; ++i) {
+    const DialogRect ring = inset(r, -(focus_gap + 1 + i));
+    edge(c, ring, focus_gold, focus_gold);
+  }
+}
+
+void draw_picture(Canvas& c, int left, int top, const Canvas& picture) {
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) c.set(left + x, top + y, picture.at(x, y));
+  }
+}
+
 }  // namespace
 
 DialogRect tooltip_box(const Tooltip& tooltip) {
@@ -112,13 +131,32 @@ Canvas tooltip_picture() {
   return c;
 }
 
-void draw_launcher(Canvas& c, const LauncherArt& art, const LauncherState& state) {
+// On the face the tooltip goes below the start button, over the ground, where
+// it covers none of the boxes and labels beside the button.
+DialogRect tooltip_on_face(const Tooltip& tooltip) {
+  const DialogRect& button = gadget_rects[start_button];
+  DialogRect box = tooltip_box(tooltip);
+  box.y = std::max(box.y, button.y + button.height + focus_gap + focus_thickness + 1);
+  box.x = std::max(0, std::min(box.x, launcher_width - box.width));
+  box.y = std::max(0, std::min(box.y, launcher_height - box.height));
+  return box;
+}
+
+void draw_launcher(Canvas& c, const LauncherArt& art, const LauncherState& state,
+                   TooltipPlace tooltip_place) {
   draw_backdrop(c, art);
   for (int i = 0; i < box_count; ++i) {
     draw_box(c, gadget_rects[static_cast<std::size_t>(i)],
              state.checked()[static_cast<std::size_t>(i)], state.shown_pressed() == i);
   }
   draw_button(c, gadget_rects[start_button], art, state.shown_pressed() == start_button);
+  if (state.shown_focus() >= 0) {
+    draw_focus(c, gadget_rects[static_cast<std::size_t>(state.shown_focus())]);
+  }
+  if (tooltip_place == TooltipPlace::OnFace && state.tooltip()) {
+    const DialogRect box = tooltip_on_face(*state.tooltip());
+    draw_picture(c, box.x, box.y, tooltip_picture());
+  }
 }
 
 }  // namespace sky

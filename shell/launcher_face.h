@@ -1,5 +1,5 @@
 // Drawing the launcher dialog's face: the background picture, the three check
-// boxes, the start button and its tooltip.
+// boxes, the start button, the focus ring and the tooltip.
 #pragma once
 
 #include <optional>
@@ -25,6 +25,14 @@ platform::DialogRect tooltip_box(const Tooltip& tooltip);
 // black border.
 Canvas tooltip_picture();
 
-void draw_launcher(Canvas& canvas, const LauncherArt& art, const LauncherState& state);
+// Where the tooltip shows: in a window of its own, or drawn on the face where
+// the desktop cannot place such a window.
+enum class TooltipPlace { OwnWindow, OnFace };
+// The tooltip's box on the face, for TooltipPlace::OnFace: below the start
+// button and within the face.
+platform::DialogRect tooltip_on_face(const Tooltip& tooltip);
+
+void draw_launcher(Canvas& canvas, const LauncherArt& art, const LauncherState& state,
+                   TooltipPlace tooltip_place = TooltipPlace::OwnWindow);
 
 }  // namespace sky

@@ -45,6 +45,18 @@ bool LauncherState::handle(const platform::DialogEvent& event, std::uint32_t now
     case platform::DialogEventKind::Redraw:
       changed = true;
       break;
+    case platform::DialogEventKind::FocusNext:
+      changed = move_focus(1) || changed;
+      break;
+    case platform::DialogEventKind::FocusPrevious:
+      changed = move_focus(-1) || changed;
+      break;
+    case platform::DialogEventKind::Activate:
+      changed = activate() || changed;
+      break;
+    case platform::DialogEventKind::Start:
+      finished_ = true;
+      break;
     case platform::DialogEventKind::Timeout:
     case platform::DialogEventKind::Other:
       break;
@@ -67,6 +79,7 @@ bool LauncherState::on_press(int x, int y) {
   if (gadget < 0) return changed;
   pressed_ = gadget;
   pressed_inside_ = true;
+  focus_ = gadget;  // as on the desktop, a click focuses the gadget
   return true;
 }
 
@@ -75,14 +88,31 @@ bool LauncherState::on_release(int x, int y) {
   const int gadget = pressed_;
   pressed_ = -1;
   pressed_inside_ = false;
-  if (gadget_at(x, y) == gadget) {
-    if (gadget == start_button) {
-      finished_ = true;
-    } else {
-      checked_[static_cast<std::size_t>(gadget)] = !checked_[static_cast<std::size_t>(gadget)];
-    }
-  }
+  if (gadget_at(x, y) == gadget) act(gadget);
   return true;
+}
+
+// The focus goes round the gadgets in their order: the boxes from the top,
+// then the start button, then the first box again.
+bool LauncherState::move_focus(int step) {
+  constexpr int gadgets = start_button + 1;
+  focus_ = (focus_ + step + gadgets) % gadgets;
+  focus_shown_ = true;
+  return true;
+}
+
+bool LauncherState::activate() {
+  focus_shown_ = true;
+  act(focus_);
+  return true;
+}
+
+void LauncherState::act(int gadget) {
+  if (gadget == start_button) {
+    finished_ = true;
+  } else {
+    checked_[static_cast<std::size_t>(gadget)] = !checked_[static_cast<std::size_t>(gadget)];
+  }
 }
 
 // The tooltip waits for the pointer to rest on the start button: every move

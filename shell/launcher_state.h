@@ -1,5 +1,6 @@
-// The launcher dialog's layout and what its gadgets do with the pointer: the
-// three check boxes, the start button with its tooltip, and the close request.
+// The launcher dialog's layout and what its gadgets do with the pointer, the
+// keys and a gamepad: the three check boxes, the start button with its
+// tooltip, the focus, and the close request.
 #pragma once
 
 #include <array>
@@ -54,11 +55,17 @@ class LauncherState {
   int shown_pressed() const { return pressed_ >= 0 && pressed_inside_ ? pressed_ : -1; }
   // Where the pointer rested when the tooltip came up, when it shows.
   const std::optional<Tooltip>& tooltip() const { return tooltip_; }
+  // The gadget the keys and the gamepad work, drawn with a ring once they
+  // have been used; -1 until then. It starts on the start button.
+  int shown_focus() const { return focus_shown_ ? focus_ : -1; }
 
  private:
   bool on_press(int x, int y);
   bool on_release(int x, int y);
   bool on_motion(int x, int y, std::uint32_t now_ms);
+  bool move_focus(int step);
+  bool activate();
+  void act(int gadget);
   bool hide_tooltip();
 
   std::array<bool, box_count> checked_;
@@ -70,6 +77,8 @@ class LauncherState {
   int pointer_y_ = 0;
   std::optional<std::uint32_t> resting_since_;  // pointer resting on the start button
   std::optional<Tooltip> tooltip_;
+  int focus_ = start_button;
+  bool focus_shown_ = false;
 };
 
 }  // namespace sky

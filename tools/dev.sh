@@ -18,12 +18,14 @@ build_packages=(
 # dpkg-shlibdeps (dpkg-dev) computes Depends from the libraries they link.
 package_packages=(dpkg-dev file)
 # What the tests add: the test libraries, a desktop to run the real program on
-# with the tools that drive and look at it, sound tools, and the Python the
-# asset checks and end-to-end tests run on, and the checkers of the package's
-# menu entry, AppStream metadata and the package itself.
+# with the tools that drive and look at it (and weston, a Wayland desktop, with
+# Mesa's software renderer, through which SDL draws windows there), sound
+# tools, and the Python the asset checks and end-to-end tests run on, and the
+# checkers of the package's menu entry, AppStream metadata and the package
+# itself.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb openbox xdotool wmctrl x11-utils imagemagick sox
+  xvfb openbox xdotool wmctrl x11-utils imagemagick sox weston libgl1-mesa-dri
   python3 python3-pil python3-numpy fonts-dejavu-core fonts-dejavu-extra
   desktop-file-utils appstream lintian
 )

@@ -12,7 +12,9 @@ void dialog_present(std::span<const Pixel> /*pixels*/) {}
 DialogEvent dialog_wait(int /*timeout_ms*/) {
   return {DialogEventKind::Close};
 }
-void dialog_show_tooltip(const DialogRect& /*box*/, std::span<const Pixel> /*pixels*/) {}
+bool dialog_show_tooltip(const DialogRect& /*box*/, std::span<const Pixel> /*pixels*/) {
+  return false;
+}
 void dialog_hide_tooltip() {}
 void dialog_close() {}
 

@@ -10,6 +10,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "platform/dialog.h"
@@ -20,7 +21,10 @@ namespace {
 
 // A quit signal becomes an event only when SDL next reads the event queue; a
 // signal that comes just before a wait starts is noticed within a slice.
+// Game controllers, too, are read only when SDL reads the queue: while one
+// is plugged in, the slices are short enough for its buttons to feel at once.
 constexpr int wait_slice_ms = 100;
+constexpr int gamepad_slice_ms = 16;
 
 struct Dialog {
   SDL_Window* window = nullptr;
@@ -93,7 +97,7 @@ bool open_rectangular(const DialogLayout& layout) {
 
 void destroy_windows() {
   if (dialog->tooltip != nullptr) SDL_DestroyWindow(dialog->tooltip);
-  if (dialog->window != nullptr) SDL_DestroyWindow(dialog->window);
+  if (dialog->window != nullptr) sdl::retire_window(dialog->window);
   dialog->tooltip = nullptr;
   dialog->window = nullptr;
 }
@@ -115,8 +119,53 @@ bool is_dialog_window(Uint32 window_id) {
          window_id == SDL_GetWindowID(dialog->window);
 }
 
+// The keys that move the focus between the gadgets and work them. A held
+// key repeats only its moves: a repeated Space or Enter would act again.
+DialogEventKind key_kind(const SDL_KeyboardEvent& key) {
+  switch (key.keysym.scancode) {
+    case SDL_SCANCODE_TAB:
+      return (key.keysym.mod & KMOD_SHIFT) != 0 ? DialogEventKind::FocusPrevious
+                                                : DialogEventKind::FocusNext;
+    case SDL_SCANCODE_DOWN:
+    case SDL_SCANCODE_RIGHT:
+      return DialogEventKind::FocusNext;
+    case SDL_SCANCODE_UP:
+    case SDL_SCANCODE_LEFT:
+      return DialogEventKind::FocusPrevious;
+    case SDL_SCANCODE_SPACE:
+      return key.repeat == 0 ? DialogEventKind::Activate : DialogEventKind::Other;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      return key.repeat == 0 ? DialogEventKind::Start : DialogEventKind::Other;
+    default:
+      return DialogEventKind::Other;
+  }
+}
+
+DialogEventKind pad_kind(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return DialogEventKind::FocusNext;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return DialogEventKind::FocusPrevious;
+    case SDL_CONTROLLER_BUTTON_A:
+      return DialogEventKind::Activate;
+    case SDL_CONTROLLER_BUTTON_START:
+      return DialogEventKind::Start;
+    default:
+      return DialogEventKind::Other;
+  }
+}
+
 DialogEvent translate(const SDL_Event& e) {
   switch (e.type) {
+    case SDL_KEYDOWN:
+      if (!is_dialog_window(e.key.windowID)) break;
+      return {key_kind(e.key)};
+    case SDL_CONTROLLERBUTTONDOWN:
+      return {pad_kind(e.cbutton.button)};
     case SDL_QUIT:
       return {DialogEventKind::Quit};
     case SDL_WINDOWEVENT:
@@ -165,13 +214,24 @@ int desktop_connection() {
 // gone, and the error it answers with ends the program.
 bool next_event(SDL_Event& event, int ms) {
   const int connection = desktop_connection();
-  if (connection < 0) return SDL_WaitEventTimeout(&event, ms) != 0;
+  if (connection < 0) {
+    const bool got = SDL_WaitEventTimeout(&event, ms) != 0;
+    sdl::gamepads_update();
+    return got;
+  }
   SDL_PumpEvents();
+  sdl::gamepads_update();
   if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
   pollfd readable{connection, POLLIN, 0};
   poll(&readable, 1, ms);
   SDL_PumpEvents();
   return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
+}
+
+// Only X lets a program place a window of its own where it wants it.
+bool desktop_places_windows() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::string_view(driver) == "x11";
 }
 
 }  // namespace
@@ -189,6 +249,13 @@ bool dialog_open(const DialogLayout& layout) {
       dialog_close();
       return false;
     }
+  }
+  // A window that cannot show a picture would stay invisible, and the
+  // launcher would wait for a click on it for ever: without a surface there
+  // is no dialog.
+  if (SDL_GetWindowSurface(dialog->window) == nullptr) {
+    dialog_close();
+    return false;
   }
   if (SDL_Surface* icon = sdl::surface_from_picture(layout.icon_picture)) {
     SDL_SetWindowIcon(dialog->window, icon);
@@ -219,7 +286,7 @@ DialogEvent dialog_wait(int timeout_ms) {
   const Uint32 start = SDL_GetTicks();
   SDL_Event event;
   for (;;) {
-    int slice = wait_slice_ms;
+    int slice = sdl::gamepads().empty() ? wait_slice_ms : gamepad_slice_ms;
     if (timeout_ms >= 0) {
       const Uint32 waited = SDL_GetTicks() - start;
       if (waited >= static_cast<Uint32>(timeout_ms)) return {DialogEventKind::Timeout};
@@ -229,11 +296,11 @@ DialogEvent dialog_wait(int timeout_ms) {
   }
 }
 
-void dialog_show_tooltip(const DialogRect& box, std::span<const Pixel> pixels) {
-  if (dialog == nullptr || dialog->window == nullptr) return;
+bool dialog_show_tooltip(const DialogRect& box, std::span<const Pixel> pixels) {
+  if (dialog == nullptr || dialog->window == nullptr || !desktop_places_windows()) return false;
   if (box.width <= 0 || box.height <= 0 ||
       pixels.size() != static_cast<std::size_t>(box.width * box.height)) {
-    return;
+    return true;
   }
   int dx = 0;
   int dy = 0;
@@ -249,13 +316,14 @@ void dialog_show_tooltip(const DialogRect& box, std::span<const Pixel> pixels) {
     dialog->tooltip = SDL_CreateWindow(
         "", x, y, box.width, box.height,
         SDL_WINDOW_TOOLTIP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_HIDDEN);
-    if (dialog->tooltip == nullptr) return;
+    if (dialog->tooltip == nullptr) return false;
   } else {
     SDL_SetWindowSize(dialog->tooltip, box.width, box.height);
     SDL_SetWindowPosition(dialog->tooltip, x, y);
   }
   SDL_ShowWindow(dialog->tooltip);
   present_on(dialog->tooltip, pixels, box.width, box.height);
+  return true;
 }
 
 void dialog_hide_tooltip() {

@@ -10,6 +10,7 @@
 // present.
 #include <SDL.h>
 
+#include <array>
 #include <vector>
 
 #include "platform/common/frame_tiles.h"
@@ -41,6 +42,7 @@ struct Screen {
   ModeSwitch mode_switch;
   bool switched = false;  // by the last present
   std::vector<SDL_Rect> update_rects;
+  SDL_Cursor* blank_pointer = nullptr;
 };
 
 Screen* screen = nullptr;
@@ -168,10 +170,26 @@ bool switch_mode() {
   return true;
 }
 
+// The system pointer is hidden over the game; the cross-hair replaces it. It
+// is a pointer without a single pixel rather than no pointer at all: weston,
+// given none, goes on reporting the pointer from where the window stood
+// before it went full screen.
+void hide_pointer() {
+  constexpr int side = 8;
+  const std::array<Uint8, side * side / 8> bits{};
+  screen->blank_pointer = SDL_CreateCursor(bits.data(), bits.data(), side, side, 0, 0);
+  if (screen->blank_pointer != nullptr) {
+    SDL_SetCursor(screen->blank_pointer);
+  } else {
+    SDL_ShowCursor(SDL_DISABLE);
+  }
+}
+
 void release_screen() {
   if (screen == nullptr) return;
   SDL_DelEventWatch(watch_window_events, nullptr);
   if (screen->window != nullptr) SDL_DestroyWindow(screen->window);
+  if (screen->blank_pointer != nullptr) SDL_FreeCursor(screen->blank_pointer);
   SDL_FreeSurface(screen->staging);
   delete screen;
   screen = nullptr;
@@ -238,8 +256,7 @@ bool display_open(bool full_screen, const std::string& title, int icon_picture) 
     SDL_SetWindowIcon(screen->window, icon);
     SDL_FreeSurface(icon);
   }
-  // The system pointer is hidden over the game; the cross-hair replaces it.
-  SDL_ShowCursor(SDL_DISABLE);
+  hide_pointer();
   return window_surface() != nullptr;
 }
 

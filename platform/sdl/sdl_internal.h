@@ -25,6 +25,10 @@ SDL_Surface* surface_from_picture(int id);
 // Removes events no part of the game reads, so the queue never fills up.
 void drop_unused_events();
 
+// Ends a window's part in the run: destroys it, or where destroying it is
+// not safe until the end (Wayland), hides it until windows_shutdown().
+void retire_window(SDL_Window* window);
+
 // Opens the game controllers plugged in since the last call and closes those
 // unplugged; called after each read of the event queue.
 void gamepads_update();

@@ -5,11 +5,23 @@
 
 #include <iostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/sdl/sdl_internal.h"
 #include "platform/window.h"
 
 namespace platform {
+namespace {
+
+std::vector<SDL_Window*> retired;
+
+bool on_wayland() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver != nullptr && std::string_view(driver) == "wayland";
+}
+
+}  // namespace
 
 bool windows_init() {
   // Keep the desktop's screen saver and compositor settings as they are.
@@ -35,6 +47,8 @@ bool windows_init() {
 
 void windows_shutdown() {
   sdl::gamepads_close();
+  for (SDL_Window* window : retired) SDL_DestroyWindow(window);
+  retired.clear();
   SDL_Quit();
 }
 
@@ -76,6 +90,19 @@ bool enter_program_directory() {
 }
 
 namespace sdl {
+
+// SDL 2.26's Wayland driver leaves a destroyed window's decoration frame
+// behind, and the compositor's next message for it (after the launcher was
+// dragged, for one) reaches freed memory and ends the program. A hidden
+// window keeps its frame whole; it goes when the program leaves the desktop.
+void retire_window(SDL_Window* window) {
+  if (!on_wayland()) {
+    SDL_DestroyWindow(window);
+    return;
+  }
+  SDL_HideWindow(window);
+  retired.push_back(window);
+}
 
 bool video_init() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;

@@ -39,6 +39,19 @@ class XSession:
         self.tmp = tempfile.mkdtemp(prefix="skyward-e2e-")
 
     def __enter__(self):
+        self.start_xvfb()
+        # Openbox claims the screen first and loads its theme and fonts after;
+        # a window mapped in between is never managed, and its program waits
+        # for it forever. Openbox runs its --startup command once it manages
+        # windows, so the desktop is ready when the marker file appears.
+        ready = os.path.join(self.tmp, "wm-ready")
+        wm = subprocess.Popen(["openbox", "--startup", f"touch {ready}"], env=self.env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(wm)
+        wait_for(lambda: os.path.exists(ready), 60, what="the window manager")
+        return self
+
+    def start_xvfb(self):
         read_fd, write_fd = os.pipe()
         xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
@@ -53,16 +66,6 @@ class XSession:
         self.display = f":{number}"
         self.env = dict(os.environ, DISPLAY=self.display, SDL_VIDEODRIVER="x11",
                         SDL_AUDIODRIVER=os.environ.get("SKYWARD_AUDIODRIVER", "dummy"))
-        # Openbox claims the screen first and loads its theme and fonts after;
-        # a window mapped in between is never managed, and its program waits
-        # for it forever. Openbox runs its --startup command once it manages
-        # windows, so the desktop is ready when the marker file appears.
-        ready = os.path.join(self.tmp, "wm-ready")
-        wm = subprocess.Popen(["openbox", "--startup", f"touch {ready}"], env=self.env,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.procs.append(wm)
-        wait_for(lambda: os.path.exists(ready), 60, what="the window manager")
-        return self
 
     def __exit__(self, exc_type, exc, tb):
         if exc_type is not None:

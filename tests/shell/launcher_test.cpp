@@ -157,6 +157,69 @@ TEST(LauncherStateTest, TooltipDueBeforeAnotherEventShowsWithIt) {
   EXPECT_TRUE(s.tooltip().has_value());
 }
 
+// The keys and the gamepad: the focus starts on the start button, unseen,
+// and goes round the gadgets in order; Activate works the gadget in focus,
+// Start ends the dialog wherever the focus is.
+TEST(LauncherStateTest, FocusGoesRoundTheGadgetsAndActivateWorksTheOneInFocus) {
+  LauncherState s(all_on);
+  EXPECT_EQ(s.shown_focus(), -1);
+  struct Step {
+    Kind kind;
+    int focus;
+    std::array<bool, 3> checked;
+  };
+  const Step steps[] = {
+      {Kind::FocusNext, 0, all_on},  // from the start button round to the top box
+      {Kind::Activate, 0, {false, true, true}},
+      {Kind::FocusNext, 1, {false, true, true}},
+      {Kind::FocusNext, 2, {false, true, true}},
+      {Kind::Activate, 2, {false, true, false}},
+      {Kind::Activate, 2, {false, true, true}},
+      {Kind::FocusPrevious, 1, {false, true, true}},
+      {Kind::FocusPrevious, 0, {false, true, true}},
+      {Kind::FocusPrevious, start_button, {false, true, true}},
+      {Kind::FocusPrevious, 2, {false, true, true}},
+      {Kind::FocusNext, start_button, {false, true, true}},
+  };
+  for (const Step& step : steps) {
+    EXPECT_TRUE(s.handle({step.kind}, 0));
+    EXPECT_EQ(s.shown_focus(), step.focus);
+    EXPECT_EQ(s.checked(), step.checked);
+    EXPECT_FALSE(s.finished());
+  }
+  EXPECT_TRUE(s.handle({Kind::Activate}, 0));  // on the start button
+  EXPECT_TRUE(s.finished());
+  EXPECT_FALSE(s.quit());
+  EXPECT_EQ(s.checked(), (std::array<bool, 3>{false, true, true}));
+}
+
+TEST(LauncherStateTest, ActivateAtOnceStartsAndStartEndsFromAnyFocus) {
+  LauncherState first(all_on);
+  first.handle({Kind::Activate}, 0);  // a gamepad's A before any move
+  EXPECT_TRUE(first.finished());
+  EXPECT_EQ(first.checked(), all_on);
+
+  LauncherState s({true, false, false});
+  s.handle({Kind::FocusNext}, 0);
+  s.handle({Kind::FocusNext}, 0);
+  EXPECT_EQ(s.shown_focus(), 1);
+  s.handle({Kind::Start}, 0);
+  EXPECT_TRUE(s.finished());
+  EXPECT_EQ(s.checked(), (std::array<bool, 3>{true, false, false}));
+}
+
+// A click focuses the gadget, as on the desktop: the keys go on from there.
+TEST(LauncherStateTest, ClickMovesTheFocus) {
+  LauncherState s(all_on);
+  s.handle(on(Kind::Press, 1), 0);
+  s.handle(on(Kind::Release, 1), 0);
+  EXPECT_EQ(s.shown_focus(), -1);  // no ring for the mouse
+  s.handle({Kind::FocusNext}, 0);
+  EXPECT_EQ(s.shown_focus(), 2);
+  s.handle({Kind::Activate}, 0);
+  EXPECT_EQ(s.checked(), (std::array<bool, 3>{true, false, false}));
+}
+
 platform::Pixel pixel(const Canvas& c, int x, int y) {
   return c.at(x, y);
 }
@@ -265,6 +328,58 @@ TEST(LauncherFaceTest, FaceIsTheSameWithTheTooltipUp) {
   Canvas after(launcher_width, launcher_height);
   draw_launcher(after, LauncherArt{}, s);
   EXPECT_EQ(before.pixels, after.pixels);
+}
+
+// The focus ring goes round the gadget in focus, clear of it, and nowhere
+// else: the other gadgets and the face look as without it.
+TEST(LauncherFaceTest, FocusRingSurroundsTheGadgetInFocusOnly) {
+  constexpr platform::Pixel gold = 0xFFC83C;
+  LauncherState s(all_on);
+  Canvas plain(launcher_width, launcher_height);
+  draw_launcher(plain, LauncherArt{}, s);
+  EXPECT_EQ(ink_in(plain, {0, 0, launcher_width, launcher_height}, gold), 0);
+  for (int focus : {0, 1, 2, start_button}) {
+    while (s.shown_focus() != focus) s.handle({Kind::FocusNext}, 0);
+    Canvas c(launcher_width, launcher_height);
+    draw_launcher(c, LauncherArt{}, s);
+    const auto& r = gadget_rects[static_cast<std::size_t>(focus)];
+    const platform::DialogRect ring{r.x - 3, r.y - 3, r.width + 6, r.height + 6};
+    const int all = ink_in(c, {0, 0, launcher_width, launcher_height}, gold);
+    EXPECT_EQ(all, ink_in(c, ring, gold)) << focus;
+    EXPECT_EQ(all, 2 * (ring.width + ring.height - 2) + 2 * (ring.width + ring.height - 6))
+        << focus;
+    EXPECT_EQ(ink_in(c, r, gold), 0) << focus;
+    int changed = 0;
+    for (std::size_t i = 0; i < c.pixels.size(); ++i) changed += c.pixels[i] != plain.pixels[i];
+    EXPECT_EQ(changed, all) << focus;
+  }
+}
+
+// Where the desktop cannot place the tooltip's window, the tooltip is drawn on
+// the face, below the start button (and so below the boxes and their labels,
+// which end above its bottom), within the face.
+TEST(LauncherFaceTest, TooltipOnTheFaceStaysWithinItClearOfTheLabels) {
+  const auto& r = gadget_rects[start_button];
+  const std::pair<int, int> points[] = {{r.x, r.y}, {r.x + r.width - 1, r.y + r.height - 1}};
+  const Canvas tip = tooltip_picture();
+  for (const auto& [px, py] : points) {
+    LauncherState s(all_on);
+    s.handle(at(Kind::Motion, px, py), 0);
+    s.handle({Kind::Timeout}, 500);
+    ASSERT_TRUE(s.tooltip().has_value());
+    const platform::DialogRect box = tooltip_on_face(*s.tooltip());
+    EXPECT_GE(box.x, 0);
+    EXPECT_GE(box.y, 0);
+    EXPECT_LE(box.x + box.width, launcher_width);
+    EXPECT_LE(box.y + box.height, launcher_height);
+    EXPECT_GT(box.y, r.y + r.height);
+    EXPECT_EQ(box.x, std::min(px, launcher_width - box.width));
+    Canvas c(launcher_width, launcher_height);
+    draw_launcher(c, LauncherArt{}, s, TooltipPlace::OnFace);
+    for (int y = 0; y < box.height; ++y) {
+      for (int x = 0; x < box.width; ++x) ASSERT_EQ(c.at(box.x + x, box.y + y), tip.at(x, y));
+    }
+  }
 }
 
 // Each character of the tooltip has its own glyph: no two different letters
