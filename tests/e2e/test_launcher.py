@@ -74,6 +74,18 @@ class Launcher:
         self.click((bx + 7, by + 7))
 
 
+FOCUS_GOLD = (255, 200, 60)
+GADGETS = BOXES + [(231, 69)]
+
+
+def focus_ring(picture):
+    """The gadget the gold focus ring surrounds, or None."""
+    for index, (gx, gy) in enumerate(GADGETS):
+        if picture.getpixel((gx - 3, gy - 3)) == FOCUS_GOLD:
+            return index
+    return None
+
+
 def file_bytes(game):
     with open(os.path.join(game, "Skyward.dat"), "rb") as f:
         return f.read()
@@ -180,6 +192,52 @@ class LauncherTest(unittest.TestCase):
             x.wait_window(GAME_TITLE)
             x.key("Escape")
             self.assertEqual(x.wait_exit(proc), 0)
+
+    def test_keys_move_the_focus_toggle_the_box_in_focus_and_start(self):
+        with XSession() as x:
+            game = x.program_copy(settings(0, 1, 1))
+            proc = x.start(game)
+            dialog = Launcher(x)
+            dialog.wait_boxes([False, True, True])
+            self.assertIsNone(focus_ring(dialog.picture()))  # none until a key is used
+
+            def step(key, focus, boxes):
+                x.key(key, window=dialog.window)
+                wait_for(lambda: focus_ring(dialog.picture()) == focus, 20,
+                         what=f"the focus on gadget {focus} after {key}")
+                dialog.wait_boxes(boxes)
+
+            step("Down", 0, [False, True, True])  # from the start button round to the top
+            step("space", 0, [True, True, True])
+            step("Tab", 1, [True, True, True])
+            step("Right", 2, [True, True, True])
+            step("space", 2, [True, True, False])
+            step("shift+Tab", 1, [True, True, False])
+            step("space", 1, [True, False, False])
+            step("Up", 0, [True, False, False])
+            step("Left", 3, [True, False, False])
+            self.assertIsNone(proc.poll())
+            # Space on the start button starts the game.
+            x.key("space", window=dialog.window)
+            x.wait_window(GAME_TITLE)
+            x.key("Escape")
+            self.assertEqual(x.wait_exit(proc), 0)
+            self.assertEqual(file_bytes(game), settings(1, 0, 0))
+
+    def test_enter_starts_the_game_wherever_the_focus_is(self):
+        with XSession() as x:
+            game = x.program_copy(settings(0, 0, 0))
+            proc = x.start(game)
+            dialog = Launcher(x)
+            dialog.wait_boxes([False, False, False])
+            x.key("Down", window=dialog.window)
+            wait_for(lambda: focus_ring(dialog.picture()) == 0, 20, what="the focus on box 0")
+            x.key("Return", window=dialog.window)
+            window = x.wait_window(GAME_TITLE)
+            self.assertEqual(x.window_geometry(window)[2:], (640, 480))
+            x.key("Escape")
+            self.assertEqual(x.wait_exit(proc), 0)
+            self.assertEqual(file_bytes(game), settings(0, 0, 0))
 
 
 if __name__ == "__main__":
