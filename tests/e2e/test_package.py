@@ -137,13 +137,11 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(tree.find("releases/release").get("version"), project_version())
         self.assertTrue(os.path.isfile(self.path(
             "usr/share/applications/" + tree.find("launchable").text)))
-        # The screenshots are the pictures in docs/, served from the project's home.
-        images = [image.text for image in tree.iterfind("screenshots/screenshot/image")]
-        self.assertEqual(len(images), 3)
-        for url in images:
-            self.assertTrue(url.startswith("https://"), url)
-            self.assertTrue(os.path.isfile(os.path.join(SOURCE_DIR, "docs", url.rsplit("/", 1)[1])),
-                            url)
+        # The game is played with a mouse, the keyboard alone or a gamepad.
+        self.assertEqual(sorted(c.text for c in tree.iterfind("supports/control")),
+                         ["gamepad", "keyboard", "pointing"])
+        # It has no public address yet, and names none that does not exist.
+        self.assertEqual(tree.findall(".//url") + tree.findall(".//screenshot"), [])
 
     def test_checkers_pass(self):
         status, text = output(["desktop-file-validate",
