@@ -143,8 +143,13 @@ bool pointer_unread() {
 bool keyboard_init() {
   return SDL_WasInit(SDL_INIT_VIDEO) != 0;
 }
+// The first read after it follows the mouse.
 bool mouse_init() {
   if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+  mouse = Mouse{};
+  pointer = Pointer{};
+  keys.pointer_latched = {};
+  keys.start_latched = false;
   sdl::gamepads_watch(true);
   return true;
 }
