@@ -118,7 +118,7 @@ class KeyboardTest(unittest.TestCase):
             wait_game(screen)
             get_ready = player.wait_message(x, window, "GET READY", 150)
             self.assertFalse(player.message_shown(get_ready, "GAME OVER", 200))
-            shots = 0
+            fired = False  # a shell seen spent
 
             # The player fires for 20 s, then lets the rocks win.
             stop_firing = time.monotonic() + 20
@@ -132,11 +132,13 @@ class KeyboardTest(unittest.TestCase):
                     continue
                 player.aim_with_keys(x, window, target)
                 x.key("z" if target[0] < 320 else "x")
-                shots += 1
+                if not fired:
+                    picture = screen.picture()
+                    fired = (icons_left(screen, True, picture)
+                             + icons_left(screen, False, picture)) < 40
             else:
                 self.fail("no GAME OVER within 300 s")
-            self.assertGreater(shots, 0)
-            self.assertLess(icons_left(screen, True) + icons_left(screen, False), 40)
+            self.assertTrue(fired, "no shell fired")
             x.key("Escape")
             self.assertEqual(x.wait_exit(proc), 0)
 
