@@ -24,12 +24,21 @@ void set_ticks(std::uint32_t ms);
 void advance_ms(std::uint32_t ms);
 void set_auto_advance(bool on);
 
-// Input as the next reads will see it. set_mouse() places the pointer on a
+// Input as the next reads will see it. set_mouse() places the mouse on a
 // picture pixel; set_pointer() places it at a pixel of the game window, whose
-// size is 640x480 until set_window_size() changes it.
+// size is 640x480 until set_window_size() changes it. Either one moves the
+// mouse only when the place differs from the one before.
 void set_mouse(int x, int y, bool left, bool right);
 void set_window_size(int width, int height);
 void set_pointer(int wx, int wy, bool left, bool right);
+// The pointer's other controls, held until changed: the left stick (-1..1
+// each way), the arrow keys and d-pads (-1, 0 or 1 each way), the fire
+// controls (Z, X, the shoulders and triggers).
+void set_stick(float x, float y);
+void set_direction_keys(int x, int y);
+void set_fire_controls(bool left, bool right);
+// A start control (Space, Enter, A or Start) pressed once, for the next read.
+void press_start_control();
 void set_key(Key key, bool down);
 // Keys held down for the next n snapshots only, then released (for a P press
 // while the game polls the keyboard in its pause loop).
@@ -58,7 +67,10 @@ bool display_is_open();
 std::string display_title();
 int sleeps();
 
-// Requests a close of the game window (next window event / present).
+// Requests a close of the game window (next window event / present / quit
+// request taken).
 void request_close();
+// The same request, arriving with the n-th keyboard snapshot from now.
+void request_close_after_snapshots(int n);
 
 }  // namespace platform::headless

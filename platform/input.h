@@ -1,11 +1,14 @@
-// Keyboard and mouse.
+// Keyboard, mouse and game controllers.
 #pragma once
 
 namespace platform {
 
-enum class Key { Escape, F12, P };
+// The keys the frame tests on release. Start and Back are the buttons of any
+// game controller plugged in.
+enum class Key { Escape, F12, P, Start, Back };
 
 bool keyboard_init();
+// Also starts taking the game controllers' presses, for the pointer reads.
 bool mouse_init();
 void input_shutdown();
 
@@ -14,21 +17,44 @@ void keyboard_snapshot();
 // True when the last snapshot finds the key up and the previous test of the
 // same key had found it down. Each key's memory changes only when it is tested.
 bool key_released(Key key);
+// True when the last snapshot found the key down: held, or pressed since the
+// snapshot before.
+bool key_down(Key key);
 
-struct MouseState {
-  int x = 0;  // 0..639 in the 640x480 picture
-  int y = 0;  // 0..479
-  bool left = false;
-  bool right = false;
+// Where the cross-hair stands, and its reach: 0..max_x, 0..max_y.
+struct CrossHair {
+  int x = 0;
+  int y = 0;
+  int max_x = 0;
+  int max_y = 0;
 };
-// Reads the pointer as a position in the 640x480 picture and the buttons as
-// held. A press that began and ended since the previous read counts as held
-// for this read, so a quick click is never lost.
-MouseState mouse_read();
 
-// Forgets the button presses and releases made since the last read, for
-// times when the mouse is not read (the pause); a button still held reads as
-// held at the next read.
-void mouse_drop_clicks();
+struct PointerState {
+  int x = 0;           // 0..639 in the 640x480 picture
+  int y = 0;           // 0..479
+  bool left = false;   // left mouse button, Z, a left shoulder or trigger
+  bool right = false;  // right mouse button, X, a right shoulder or trigger
+  // Space, Enter (not Alt+Enter), or a controller's A or Start pressed since
+  // the previous read; holding one down does not count again.
+  bool start = false;
+};
+// Reads the pointer as a position in the 640x480 picture and its buttons as
+// held. The pointer follows the mouse when the mouse moved since the previous
+// read (and at the first read); otherwise the arrow keys and the controllers'
+// d-pads and left sticks move it from where the cross-hair stands, never out
+// of its reach; otherwise it stays where it was. A press that began and ended
+// since the previous read counts as held for this read, so a quick click or
+// tap is never lost.
+PointerState pointer_read(const CrossHair& cross_hair);
+
+// Forgets the presses and releases of the pointer's controls made since the
+// last read, for times when the pointer is not read (the pause); a control
+// still held reads as held at the next read.
+void pointer_drop_presses();
+
+// True when a quit signal (Ctrl+C, the session ending) or a close request of
+// the game window has arrived and was not taken yet; takes it. For the pause,
+// which reads nothing else.
+bool take_quit_request();
 
 }  // namespace platform

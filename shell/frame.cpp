@@ -25,9 +25,14 @@ namespace {
 constexpr int cursor_max_x = 608;
 constexpr int cursor_max_y = 320;
 
+using platform::Key;
+
 // Buttons as read at the top of the frame, used by the new-game check and
 // firing later in the same frame.
-platform::MouseState mouse;
+platform::PointerState pointer;
+// The Start button's press that started a game is spent: its release, which
+// comes during GET READY, does not pause.
+bool start_spent = false;
 
 // Step 1 (windowed mode): at most one event of the game window a frame.
 void take_window_event() {
@@ -39,13 +44,15 @@ void take_window_event() {
   }
 }
 
-// Step 2: the game clamps its own copy of the pointer position only, so after
-// the pointer went past x 608 or y 320 it has to come back inside before the
-// cross-hair moves again.
+// Step 2: the mouse, the sticks, d-pads and arrow keys move one pointer, and
+// the fire and start controls hold its buttons. The game clamps its own copy
+// of the pointer position only, so after the mouse went past x 608 or y 320 it
+// has to come back inside before the cross-hair moves again; the other
+// controls move the pointer from the cross-hair and only within its reach.
 void read_mouse() {
-  mouse = platform::mouse_read();
-  game.cursor_x = mouse.x;
-  game.cursor_y = mouse.y;
+  pointer = platform::pointer_read({game.cursor_x, game.cursor_y, cursor_max_x, cursor_max_y});
+  game.cursor_x = pointer.x;
+  game.cursor_y = pointer.y;
   if (game.cursor_y > cursor_max_y) game.cursor_y = cursor_max_y;
   if (game.cursor_x > cursor_max_x) game.cursor_x = cursor_max_x;
 }
@@ -56,27 +63,65 @@ void lower_cooldown() {
   if (game.fire_cooldown < 0) game.fire_cooldown = 0;
 }
 
-// The pause: nothing is read, drawn or presented until P has been pressed and
-// released again; the tick count runs on, so timed phases that ran out during
-// the pause end in the next frame. The loop sleeps between polls so a paused
-// game does not keep a core busy. The mouse is not read while paused, so its
-// clicks meanwhile are dropped; a button still held counts as held.
+// A release of the Start button, but for the one of a spent press.
+bool start_released() {
+  if (!platform::key_released(Key::Start)) return false;
+  if (!start_spent) return true;
+  start_spent = false;
+  return false;
+}
+
+// P or Start released; both are tested, so that each key's memory follows.
+bool pause_key_released() {
+  const bool p = platform::key_released(Key::P);
+  const bool start = start_released();
+  return p || start;
+}
+
+// One poll of the pause; true when the pause ends. A quit signal or a close
+// request ends it, and then the program as Escape would.
+bool pause_ends() {
+  platform::sleep_ms(1);
+  if (platform::take_quit_request()) {
+    game.quit_requested = 1;
+    return true;
+  }
+  platform::keyboard_snapshot();
+  return pause_key_released();
+}
+
+// The pause: nothing is read, drawn or presented until P or Start has been
+// pressed and released again; the tick count runs on, so timed phases that
+// ran out during the pause end in the next frame. The loop sleeps between
+// polls so a paused game does not keep a core busy. The pointer is not read
+// while paused, so clicks and presses meanwhile are dropped; a button still
+// held counts as held.
 void pause_game() {
   if (game.use_music != 0) pause_music(1);
-  do {
-    platform::sleep_ms(1);
-    platform::keyboard_snapshot();
-  } while (!platform::key_released(platform::Key::P));
-  platform::mouse_drop_clicks();
+  while (!pause_ends()) {
+  }
+  platform::pointer_drop_presses();
   if (game.use_music != 0) pause_music(0);
 }
 
-// Step 5: one snapshot, then Escape, F12 and P in this order.
+// Step 5: one snapshot, then Escape or Back, F12, and P or Start in this
+// order.
 void handle_global_keys() {
   platform::keyboard_snapshot();
-  if (platform::key_released(platform::Key::Escape)) game.quit_requested = 1;
-  if (platform::key_released(platform::Key::F12)) take_screenshot();
-  if (platform::key_released(platform::Key::P)) pause_game();
+  const bool escape = platform::key_released(Key::Escape);
+  const bool back = platform::key_released(Key::Back);
+  if (escape || back) game.quit_requested = 1;
+  if (platform::key_released(Key::F12)) take_screenshot();
+  if (pause_key_released()) pause_game();
+}
+
+// Step 6: the left button or a start control on an attract page.
+void new_game_check() {
+  const bool on_page = on_attract_page(game.mode);
+  start_new_game(pointer.left || pointer.start);
+  if (on_page && !on_attract_page(game.mode) && platform::key_down(Key::Start)) {
+    start_spent = true;
+  }
 }
 
 // Step 8.
@@ -150,26 +195,26 @@ void present_and_pace() {
 }  // namespace
 
 void run_frame() {
-  take_window_event();                   // 1
-  read_mouse();                          // 2
-  update_aim();                          // 3
-  lower_cooldown();                      // 4
-  handle_global_keys();                  // 5
-  start_new_game(mouse.left);            // 6
-  fire_shells(mouse.left, mouse.right);  // 7
-  clear_and_draw_stars();                // 8
-  advance_beat();                        // 9
-  meteors_and_stage_end();               // 10
-  cities_and_game_over();                // 11
-  shells_and_barrels();                  // 12
-  draw_cross_hair();                     // 13
-  site_fire_pass();                      // 14
-  draw_ground();                         // 15
-  explosion_pass();                      // 16
-  draw_hud();                            // 17
-  mode_dispatch();                       // 18
-  keep_music_alive();                    // 19
-  present_and_pace();                    // 20
+  take_window_event();                       // 1
+  read_mouse();                              // 2
+  update_aim();                              // 3
+  lower_cooldown();                          // 4
+  handle_global_keys();                      // 5
+  new_game_check();                          // 6
+  fire_shells(pointer.left, pointer.right);  // 7
+  clear_and_draw_stars();                    // 8
+  advance_beat();                            // 9
+  meteors_and_stage_end();                   // 10
+  cities_and_game_over();                    // 11
+  shells_and_barrels();                      // 12
+  draw_cross_hair();                         // 13
+  site_fire_pass();                          // 14
+  draw_ground();                             // 15
+  explosion_pass();                          // 16
+  draw_hud();                                // 17
+  mode_dispatch();                           // 18
+  keep_music_alive();                        // 19
+  present_and_pace();                        // 20
 }
 
 }  // namespace sky

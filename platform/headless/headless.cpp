@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/common/frame_tiles.h"
 #include "platform/common/mode_switch.h"
+#include "platform/common/pointer_motion.h"
 #include "platform/common/prng.h"
 #include "platform/common/viewport.h"
 #include "platform/display.h"
@@ -23,8 +24,15 @@
 namespace platform {
 namespace {
 
-constexpr int key_count = 3;
+constexpr int key_count = 5;
 constexpr std::uint64_t micros_per_second = 1'000'000;
+
+struct ScriptedMouse {
+  int x = 0;
+  int y = 0;
+  bool left = false;
+  bool right = false;
+};
 
 struct State {
   std::uint64_t micros = 1'000'000;
@@ -41,7 +49,14 @@ struct State {
   std::deque<bool> alt_enter_script;
   ModeSwitch mode_switch;
   bool switched = false;
-  MouseState mouse;
+  ScriptedMouse mouse;
+  bool mouse_moved = true;  // the first read follows the mouse
+  Pointer pointer;
+  MotionControls motion;
+  bool fire_left = false;
+  bool fire_right = false;
+  bool start_pressed = false;
+  int close_countdown = 0;  // snapshots until a close request arrives
   int window_width = screen_width;
   int window_height = screen_height;
   std::deque<int> random_script;
@@ -213,6 +228,7 @@ void input_shutdown() {}
 void keyboard_snapshot() {
   State& s = st();
   ++s.snapshots;
+  if (s.close_countdown > 0 && --s.close_countdown == 0) s.close_pending = true;
   for (std::size_t k = 0; k < key_count; ++k) {
     if (!s.key_script[k].empty()) {
       s.key_down[k] = s.key_script[k].front();
@@ -234,11 +250,34 @@ bool key_released(Key key) {
   s.key_memory[k] = s.key_snapshot[k];
   return released;
 }
-MouseState mouse_read() {
-  return st().mouse;
+bool key_down(Key key) {
+  return st().key_snapshot[key_index(key)];
 }
-// The scripted mouse has no clicks between reads, only held buttons.
-void mouse_drop_clicks() {}
+PointerState pointer_read(const CrossHair& cross_hair) {
+  State& s = st();
+  const PicturePoint at =
+      s.pointer.read({s.mouse.x, s.mouse.y}, s.mouse_moved, s.motion, cross_hair);
+  s.mouse_moved = false;
+  PointerState state;
+  state.x = at.x;
+  state.y = at.y;
+  state.left = s.mouse.left || s.fire_left;
+  state.right = s.mouse.right || s.fire_right;
+  state.start = s.start_pressed;
+  s.start_pressed = false;
+  return state;
+}
+// The scripted controls have no presses between reads, only held ones, but
+// for a start control.
+void pointer_drop_presses() {
+  st().start_pressed = false;
+}
+bool take_quit_request() {
+  State& s = st();
+  const bool pending = s.close_pending;
+  s.close_pending = false;
+  return pending;
+}
 
 // Sound.
 bool sound_init() {
@@ -271,9 +310,11 @@ void set_auto_advance(bool on) {
   st().auto_advance = on;
 }
 void set_mouse(int x, int y, bool left, bool right) {
-  MouseState& m = st().mouse;
+  ScriptedMouse& m = st().mouse;
+  const ScriptedMouse before = m;
   m.x = x < 0 ? 0 : (x > screen_width - 1 ? screen_width - 1 : x);
   m.y = y < 0 ? 0 : (y > screen_height - 1 ? screen_height - 1 : y);
+  if (m.x != before.x || m.y != before.y) st().mouse_moved = true;
   m.left = left;
   m.right = right;
 }
@@ -331,6 +372,24 @@ int sleeps() {
 }
 void request_close() {
   st().close_pending = true;
+}
+void request_close_after_snapshots(int n) {
+  st().close_countdown = n;
+}
+void set_stick(float x, float y) {
+  st().motion.stick_x = x;
+  st().motion.stick_y = y;
+}
+void set_direction_keys(int x, int y) {
+  st().motion.keys_x = x;
+  st().motion.keys_y = y;
+}
+void set_fire_controls(bool left, bool right) {
+  st().fire_left = left;
+  st().fire_right = right;
+}
+void press_start_control() {
+  st().start_pressed = true;
 }
 
 }  // namespace headless

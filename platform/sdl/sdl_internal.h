@@ -34,6 +34,33 @@ void retire_window(SDL_Window* window);
 void gamepads_update();
 // The game controllers open now.
 const std::vector<SDL_GameController*>& gamepads();
+// Closes them and stops watching their presses.
 void gamepads_close();
+// Starts (on) or stops latching the controllers' presses; either way forgets
+// those latched so far.
+void gamepads_watch(bool on);
+
+// The pointer's controls on every controller plugged in, together.
+struct PadPointer {
+  float stick_x = 0.0F;  // the left stick pushed furthest, -1..1
+  float stick_y = 0.0F;
+  int dpad_x = 0;  // -1, 0 or 1
+  int dpad_y = 0;
+  bool fire_left = false;   // a left shoulder or trigger
+  bool fire_right = false;  // a right shoulder or trigger
+  bool start = false;       // A or Start pressed
+};
+// Each control held, or pressed since the previous call; A and Start only
+// pressed.
+PadPointer gamepads_pointer();
+// Forgets the pointer's presses latched since the previous call.
+void gamepads_drop_pointer_presses();
+
+struct PadKeys {
+  bool start = false;
+  bool back = false;
+};
+// Start and Back on any controller: held, or pressed since the previous call.
+PadKeys gamepads_keys();
 
 }  // namespace platform::sdl

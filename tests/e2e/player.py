@@ -7,6 +7,8 @@ import time
 import numpy as np
 from PIL import Image
 
+from xsession import wait_for
+
 # The cross-hair reaches no lower than y 320 and no further right than x 608;
 # the score line takes the top rows.
 SKY = (0, 40, 608, 320)
@@ -60,3 +62,102 @@ def play(x, window, seconds):
             continue
         tx, ty = target
         x.click(ox + tx, oy + ty, button=1 if tx < 320 else 3)
+
+
+def _sprite(number):
+    """A picture of the game's and the mask of its pixels that are drawn:
+    those a 16-bit screen would not show black."""
+    path = os.path.join(os.path.dirname(__file__), "..", "..", "assets", "sprites",
+                        f"{number:02d}.png")
+    with Image.open(path) as sprite:
+        pixels = np.asarray(sprite.convert("RGB"), np.int32)
+    return pixels, pixels.max(axis=2) >= 8
+
+
+CROSS_HAIRS = [_sprite(3), _sprite(4)]  # bright and dim, as it blinks
+MESSAGE_FONT = _sprite(2)               # glyphs "0" to "Y", 22 x 20 each
+MESSAGE_GLYPHS = 42
+
+
+def cross_hair(picture):
+    """The cross-hair's place (its top left corner, the game's cursor
+    position) in a picture of the game window, or None when it is not shown.
+    A place where at least nine in ten of its drawn pixels show counts, for
+    a fireball may cover an edge of it."""
+    for pixels, drawn in CROSS_HAIRS:
+        height, width = drawn.shape
+        rows, cols = picture.shape[0] - height + 1, picture.shape[1] - width + 1
+        score = np.zeros((rows, cols), np.int32)
+        for dy, dx in zip(*np.nonzero(drawn)):
+            score += (picture[dy:dy + rows, dx:dx + cols] == pixels[dy, dx]).all(axis=2)
+        best = np.unravel_index(score.argmax(), score.shape)
+        if score[best] * 10 >= drawn.sum() * 9:
+            return int(best[1]), int(best[0])
+    return None
+
+
+def message_shown(picture, text, y):
+    """The text, centred in the message font at row y as the game draws its
+    mode texts, shows in a picture of the game window."""
+    pixels, drawn = MESSAGE_FONT
+    glyph_w = pixels.shape[1] // MESSAGE_GLYPHS
+    expected = np.zeros(picture.shape, np.int32)
+    mask = np.zeros(picture.shape[:2], bool)
+    left = 320 - 10 * len(text)
+    for i, char in enumerate(text):
+        g = ord(char) - ord("0")
+        if not 0 <= g < MESSAGE_GLYPHS:
+            continue
+        cell = slice(g * glyph_w, (g + 1) * glyph_w)
+        x = left + 20 * i
+        area = (slice(y, y + pixels.shape[0]), slice(x, x + glyph_w))
+        expected[area][drawn[:, cell]] = pixels[:, cell][drawn[:, cell]]
+        mask[area] |= drawn[:, cell]
+    close = (np.abs(picture - expected).max(axis=2) <= 8) & mask
+    return close.sum() * 20 >= mask.sum() * 19
+
+
+def wait_message(x, window, text, y, timeout=10):
+    """Waits for a mode text to show; returns the picture that shows it."""
+    def shown():
+        picture = window_picture(x, window)
+        return [picture] if message_shown(picture, text, y) else None
+    return wait_for(shown, timeout, what=f"'{text}' on the screen")[0]
+
+
+def _key_speed(frames_held):
+    """Pixels a frame of an arrow key held this many frames before (the
+    game's curve: 0.1 to 8.4, with the square of the push, in 38 frames)."""
+    push = min(frames_held, 38) / 38
+    return 0.1 + 8.3 * push * push
+
+
+def key_hold_ms(distance):
+    """How long to hold an arrow key to move the cross-hair about distance
+    pixels: the first frame moves one pixel, the next ones speed up."""
+    moved, frames = 1.0, 1
+    while moved < distance:
+        moved += _key_speed(frames)
+        frames += 1
+    return max(30, frames * 1000 // 76)
+
+
+def aim_with_keys(x, window, target, tolerance=12, tries=4):
+    """Moves the cross-hair near target with the arrow keys, looking where it
+    is between tries; returns where it ended (None when not seen)."""
+    at = None
+    for _ in range(tries):
+        at = cross_hair(window_picture(x, window))
+        if at is None:
+            return None
+        keys, holds = [], []
+        for offset, less, more in ((target[0] - at[0], "Left", "Right"),
+                                   (target[1] - at[1], "Up", "Down")):
+            if abs(offset) > tolerance:
+                keys.append(less if offset < 0 else more)
+                holds.append(key_hold_ms(abs(offset)))
+        if not keys:
+            return at
+        for key, hold in zip(keys, holds):
+            x.hold_keys([key], hold, window)
+    return at

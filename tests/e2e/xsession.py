@@ -136,13 +136,14 @@ class XSession:
                 f.write(settings.encode() if isinstance(settings, str) else settings)
         return target
 
-    def start(self, directory, env=None, prefix=()):
+    def start(self, directory, env=None, prefix=(), stdin=None):
         """Starts the program of a program directory copy; prefix is a command
-        that runs it (setpriv, to run it as another user)."""
+        that runs it (setpriv, to run it as another user); stdin is given to
+        subprocess (PIPE, to write commands to the program)."""
         with open(os.path.join(directory, "stdout.log"), "w") as log:
             proc = subprocess.Popen([*prefix, os.path.join(directory, "skyward")], cwd=self.tmp,
-                                    env=dict(self.env, **(env or {})), stdout=log,
-                                    stderr=subprocess.STDOUT)
+                                    env=dict(self.env, **(env or {})), stdin=stdin, stdout=log,
+                                    stderr=subprocess.STDOUT, text=stdin is not None)
         self.procs.append(proc)
         return proc
 
@@ -201,6 +202,13 @@ class XSession:
         self.run(["xdotool", "keydown", name])
         time.sleep(hold_ms / 1000)
         self.run(["xdotool", "keyup", name])
+
+    def hold_keys(self, names, hold_ms, window=None):
+        """Holds keys down together for hold_ms once window has the focus."""
+        self.wait_focus(window if window is not None else self.target)
+        self.run(["xdotool", "keydown", *names])
+        time.sleep(hold_ms / 1000)
+        self.run(["xdotool", "keyup", *names])
 
     def move(self, x, y):
         self.run(["xdotool", "mousemove", str(x), str(y)])

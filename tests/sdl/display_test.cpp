@@ -124,7 +124,7 @@ TEST_F(SdlDisplayTest, PointerIsReadThroughThePictureArea) {
   const Case cases[] = {{1000, 540, 337, 240}, {100, 1079, 0, 479}, {1900, 3, 639, 1}};
   for (const Case& c : cases) {
     SDL_WarpMouseInWindow(window_, c.wx, c.wy);
-    const platform::MouseState m = platform::mouse_read();
+    const platform::PointerState m = platform::pointer_read({});
     EXPECT_EQ(m.x, c.x) << c.wx << "," << c.wy;
     EXPECT_EQ(m.y, c.y) << c.wx << "," << c.wy;
   }

@@ -32,15 +32,15 @@ class SdlInputTest : public ::testing::Test {
 
 // A click that begins and ends between two reads counts as held for one read.
 TEST_F(SdlInputTest, QuickClickIsSeenByOneRead) {
-  EXPECT_FALSE(platform::mouse_read().left);
+  EXPECT_FALSE(platform::pointer_read({}).left);
   push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
   push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
   push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
   push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
-  const platform::MouseState first = platform::mouse_read();
+  const platform::PointerState first = platform::pointer_read({});
   EXPECT_TRUE(first.left);
   EXPECT_TRUE(first.right);
-  const platform::MouseState second = platform::mouse_read();
+  const platform::PointerState second = platform::pointer_read({});
   EXPECT_FALSE(second.left);
   EXPECT_FALSE(second.right);
 }
@@ -53,13 +53,13 @@ TEST_F(SdlInputTest, DroppedClicksAreNotSeen) {
   push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
   push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT);
   push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT);
-  platform::mouse_drop_clicks();
-  const platform::MouseState after = platform::mouse_read();
+  platform::pointer_drop_presses();
+  const platform::PointerState after = platform::pointer_read({});
   EXPECT_FALSE(after.left);
   EXPECT_FALSE(after.right);
   push_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT);
   push_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT);
-  EXPECT_TRUE(platform::mouse_read().left);
+  EXPECT_TRUE(platform::pointer_read({}).left);
 }
 
 // A key counts as released once: the test after the one that found it down.

@@ -1,0 +1,147 @@
+"""Keyboard-only play in the real program: the arrow keys move the
+cross-hair, Z and X fire (a held Z keeps firing), Space and Enter start a game
+from an attract page and Alt+Enter does not; and a whole game with the
+keyboard alone, from the attract page to GAME OVER."""
+
+import time
+import unittest
+
+import player
+from test_pause import Screen, left_icon, right_icon
+from xsession import GAME_TITLE, XSession, wait_for
+
+WINDOWED = "[Game Data]\r\nHiScore = 4855\r\nFullScreen = 0\r\nUseAudio = 0\r\nUseMusic = 0\r\n"
+
+
+def icons_left(screen, left, picture=None):
+    """How many shells one cannon has left, as its ammunition row shows."""
+    picture = picture or screen.picture()
+    place = left_icon if left else right_icon
+    return sum(screen.icon_shown(place(n), picture) for n in range(20))
+
+
+def start_windowed(x):
+    """The program in a window, past the launcher (its start button: the
+    launcher takes Return once that lands), the game window focused."""
+    proc = x.start_game(x.program_copy(WINDOWED))
+    window = x.wait_window(GAME_TITLE)
+    x.wait_focus(window)
+    return proc, window, Screen(x, window)
+
+
+def wait_game(screen):
+    wait_for(lambda: screen.icon_shown(left_icon(19)), 20, what="a new game")
+
+
+def cross_hair_at(x, window):
+    return player.cross_hair(player.window_picture(x, window))
+
+
+class KeyboardTest(unittest.TestCase):
+    def test_arrows_move_the_cross_hair_and_z_and_x_fire(self):
+        with XSession() as x:
+            proc, window, screen = start_windowed(x)
+            ox, oy = x.window_origin(window)
+            x.move(ox + 300, oy + 200)  # the cross-hair follows the mouse, then the keys
+            x.key("space")
+            wait_game(screen)
+            wait_for(lambda: cross_hair_at(x, window) == (300, 200), 20,
+                     what="the cross-hair where the mouse is")
+
+            # A tap moves a pixel or so; a held key goes on and speeds up.
+            for key, moved in (("Right", lambda p: p[0] > 300 and p[1] == 200),
+                               ("Down", lambda p: p[0] > 300 and p[1] > 200)):
+                x.key(key, hold_ms=30)
+                at = wait_for(lambda: (lambda p: p if p and moved(p) else None)(
+                    cross_hair_at(x, window)), 10, what=f"the cross-hair moved by {key}")
+                self.assertLessEqual(max(at[0] - 300, at[1] - 200), 3, key)
+            tapped = at
+            x.hold_keys(["Left"], 500)
+            at = wait_for(lambda: (lambda p: p if p and p[0] < tapped[0] - 10 else None)(
+                cross_hair_at(x, window)), 10, what="the cross-hair moved by a held Left")
+            self.assertEqual(at[1], tapped[1])
+
+            # Z fires the left cannon once play has begun (GET READY first).
+            def fired_left():
+                x.key("z")
+                return icons_left(screen, True) < 20
+            wait_for(fired_left, 20, interval=0.3, what="the first shot of Z")
+            self.assertEqual(icons_left(screen, False), 20)
+            left = icons_left(screen, True)
+            x.key("x")
+            wait_for(lambda: icons_left(screen, False) == 19, 10, what="a shot of X")
+            self.assertEqual(icons_left(screen, True), left)
+
+            # A held Z keeps firing, a shell every 20 frames.
+            x.wait_focus(window)
+            x.run(["xdotool", "keydown", "z"])
+            try:
+                wait_for(lambda: icons_left(screen, True) <= left - 3, 20,
+                         what="a held Z to keep firing")
+            finally:
+                x.run(["xdotool", "keyup", "z"])
+            x.key("Escape")
+            self.assertEqual(x.wait_exit(proc), 0)
+
+    def test_space_and_enter_start_a_game_and_alt_enter_does_not(self):
+        with XSession() as x:
+            for key in ("space", "Return", "KP_Enter"):
+                with self.subTest(key=key):
+                    proc, window, screen = start_windowed(x)
+                    self.assertFalse(screen.icon_shown(left_icon(19)))
+                    x.key(key)
+                    wait_game(screen)
+                    x.key("Escape")
+                    self.assertEqual(x.wait_exit(proc), 0)
+
+            # Alt+Enter switches to full screen and back; no game starts.
+            proc, window, screen = start_windowed(x)
+            for size in ((x.width, x.height), (640, 480)):
+                x.key("alt+Return")
+                window = x.wait_window(GAME_TITLE)
+                wait_for(lambda: x.window_geometry(window)[2:] == size, 20,
+                         what=f"the game at {size[0]}x{size[1]}")
+            x.wait_focus(window)
+            screen = Screen(x, window)
+            self.assertFalse(screen.icon_shown(left_icon(19)))
+            x.key("p")
+            paused = screen.wait_paused()
+            self.assertFalse(screen.icon_shown(left_icon(19), paused))
+            x.key("p")
+            x.key("Escape")
+            self.assertEqual(x.wait_exit(proc), 0)
+
+    def test_a_whole_game_with_the_keyboard_alone(self):
+        with XSession() as x:
+            proc, window, screen = start_windowed(x)
+            x.key("Return")
+            wait_game(screen)
+            get_ready = player.wait_message(x, window, "GET READY", 150)
+            self.assertFalse(player.message_shown(get_ready, "GAME OVER", 200))
+            fired = False  # a shell seen spent
+
+            # The player fires for 20 s, then lets the rocks win.
+            stop_firing = time.monotonic() + 20
+            deadline = time.monotonic() + 300
+            while time.monotonic() < deadline:
+                picture = player.window_picture(x, window)
+                if player.message_shown(picture, "GAME OVER", 200):
+                    break
+                target = player.rock_target(picture)
+                if target is None or time.monotonic() > stop_firing:
+                    continue
+                player.aim_with_keys(x, window, target)
+                x.key("z" if target[0] < 320 else "x")
+                if not fired:
+                    picture = screen.picture()
+                    fired = (icons_left(screen, True, picture)
+                             + icons_left(screen, False, picture)) < 40
+            else:
+                self.fail("no GAME OVER within 300 s")
+            self.assertTrue(fired, "no shell fired")
+            x.key("Escape")
+            self.assertEqual(x.wait_exit(proc), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
