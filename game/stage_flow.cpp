@@ -41,8 +41,8 @@ bool restarts_music(int stage) {
 
 }  // namespace
 
-void start_new_game(bool left_down) {
-  if (!left_down || !on_attract_page(game.mode)) return;
+void start_new_game(bool start) {
+  if (!start || !on_attract_page(game.mode)) return;
   restart_music("game.xm");
   game.mode = GameMode::GetReady;
   game.stage = 1;

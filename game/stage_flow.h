@@ -4,8 +4,9 @@
 
 namespace sky {
 
-// Starts a game when the left button is held on an attract page.
-void start_new_game(bool left_down);
+// Starts a game on an attract page when the left button is held, or a start
+// control (Space, Enter, a gamepad's A or Start) was pressed.
+void start_new_game(bool start);
 // After the meteor pass: wins the stage when every meteor of the wave is dead.
 void stage_end_check(int dead_count);
 // Draws and counts the upright cities; loses the game when none stands.

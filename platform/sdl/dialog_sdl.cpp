@@ -142,7 +142,11 @@ DialogEventKind key_kind(const SDL_KeyboardEvent& key) {
   }
 }
 
-DialogEventKind pad_kind(Uint8 button) {
+// The d-pad and A act as they go down. Start acts as it is let go: in the game
+// a release of Start pauses, and the release of the press that started the
+// game must not arrive there.
+DialogEventKind pad_kind(Uint8 button, bool down) {
+  if ((button == SDL_CONTROLLER_BUTTON_START) == down) return DialogEventKind::Other;
   switch (button) {
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
@@ -165,7 +169,8 @@ DialogEvent translate(const SDL_Event& e) {
       if (!is_dialog_window(e.key.windowID)) break;
       return {key_kind(e.key)};
     case SDL_CONTROLLERBUTTONDOWN:
-      return {pad_kind(e.cbutton.button)};
+    case SDL_CONTROLLERBUTTONUP:
+      return {pad_kind(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN)};
     case SDL_QUIT:
       return {DialogEventKind::Quit};
     case SDL_WINDOWEVENT:

@@ -1,8 +1,7 @@
 """Play with a game controller alone in the real program: the game with one of
 SDL's virtual game controllers plugged in, worked through its standard input
-(pad_main.cpp; no uinput device is needed). Through the launcher (its start
-button: the launcher takes the controller's A once that lands), an attract
-page, a game started with A, the stick aiming and the shoulders firing, to
+(pad_main.cpp; no uinput device is needed). Through the launcher with A, an
+attract page, a game started with A, the stick aiming and the shoulders firing, to
 GAME OVER, and Back to quit; and a controller unplugged mid-game leaves the
 mouse working and none of its buttons held."""
 
@@ -14,7 +13,7 @@ import unittest
 import player
 from test_keyboard import icons_left, wait_game
 from test_pause import Screen, left_icon
-from xsession import GAME_TITLE, XSession, wait_for
+from xsession import GAME_TITLE, LAUNCHER_TITLE, XSession, wait_for
 
 PAD_PROGRAM = os.environ.get("SKYWARD_PAD_PROGRAM", "")
 WINDOWED = "[Game Data]\r\nHiScore = 4855\r\nFullScreen = 0\r\nUseAudio = 0\r\nUseMusic = 0\r\n"
@@ -47,16 +46,20 @@ class Pad:
 
 
 def start_with_pad(x):
-    """The game with its controller, in a window with the focus (SDL reads
-    no controller while none of the program's windows has it)."""
+    """The game with its controller, past the launcher with A on its start
+    button (the focus starts there), in a window with the focus (SDL reads no
+    controller while none of the program's windows has it)."""
     if not os.path.isfile(PAD_PROGRAM):
         raise AssertionError(f"no game with a virtual controller at '{PAD_PROGRAM}'")
     game = x.program_copy(WINDOWED, extra=((PAD_PROGRAM, "skyward"),))
     proc = x.start(game, stdin=subprocess.PIPE)
-    x.click_start_button()
+    pad = Pad(proc)
+    launcher = x.wait_window(LAUNCHER_TITLE)
+    x.wait_focus(launcher)
+    pad.tap("a")
     window = x.wait_window(GAME_TITLE)
     x.wait_focus(window)
-    return game, proc, window, Pad(proc), Screen(x, window)
+    return game, proc, window, pad, Screen(x, window)
 
 
 def aim_with_stick(x, window, pad, target, tolerance=12, tries=4):

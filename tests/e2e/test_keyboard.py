@@ -1,14 +1,14 @@
 """Keyboard-only play in the real program: the arrow keys move the
 cross-hair, Z and X fire (a held Z keeps firing), Space and Enter start a game
 from an attract page and Alt+Enter does not; and a whole game with the
-keyboard alone, from the attract page to GAME OVER."""
+keyboard alone, from the launcher to GAME OVER."""
 
 import time
 import unittest
 
 import player
 from test_pause import Screen, left_icon, right_icon
-from xsession import GAME_TITLE, XSession, wait_for
+from xsession import GAME_TITLE, LAUNCHER_TITLE, XSession, wait_for
 
 WINDOWED = "[Game Data]\r\nHiScore = 4855\r\nFullScreen = 0\r\nUseAudio = 0\r\nUseMusic = 0\r\n"
 
@@ -21,9 +21,10 @@ def icons_left(screen, left, picture=None):
 
 
 def start_windowed(x):
-    """The program in a window, past the launcher (its start button: the
-    launcher takes Return once that lands), the game window focused."""
-    proc = x.start_game(x.program_copy(WINDOWED))
+    """The program in a window, past the launcher with Return, the game
+    window focused."""
+    proc = x.start(x.program_copy(WINDOWED))
+    x.key("Return", window=x.wait_window(LAUNCHER_TITLE))
     window = x.wait_window(GAME_TITLE)
     x.wait_focus(window)
     return proc, window, Screen(x, window)

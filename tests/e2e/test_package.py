@@ -126,7 +126,8 @@ class PackageTest(unittest.TestCase):
 
         with gzip.open(self.path("usr/share/man/man6/skyward.6.gz"), "rt") as f:
             page = f.read()
-        for section in (".SH CONTROLS", ".SH FILES", "~/.local/share/skyward/Skyward.dat"):
+        for section in (".SH CONTROLS", ".B mouse", ".B arrow keys", ".B game controller",
+                        ".SH FILES", "~/.local/share/skyward/Skyward.dat"):
             self.assertIn(section, page)
         with gzip.open(self.path("usr/share/doc/skyward/changelog.gz"), "rt") as f:
             self.assertTrue(f.readline().startswith(f"skyward ({project_version()}) "))

@@ -7,6 +7,7 @@ import os
 import time
 import unittest
 
+import numpy as np
 from PIL import Image
 
 from xsession import GAME_TITLE, XSession, wait_for
@@ -46,10 +47,19 @@ def lit(picture):
     return sum(1 for v in picture.convert("L").getdata() if v > 64)
 
 
-def differing(a, b):
-    """How many pixels of two pictures of one size differ visibly."""
-    return sum(1 for p, q in zip(a.getdata(), b.getdata())
-               if max(abs(p[i] - q[i]) for i in range(3)) > 24)
+def differing_letters(shown, expected):
+    """How many pixels of the score line's letters and digits differ visibly
+    between two pictures of one size. The stars are left out: they twinkle
+    between a screenshot and a picture saved a moment apart (the more so on
+    a busy machine). A star is a few pixels; inside a letter's stroke most of
+    the 5 x 5 pixels around are lit."""
+    a, b = np.asarray(shown, np.int32), np.asarray(expected, np.int32)
+    lit = b.max(axis=2) > 64
+    padded = np.pad(lit, 2)
+    around = sum(padded[dy:dy + lit.shape[0], dx:dx + lit.shape[1]]
+                 for dy in range(5) for dx in range(5))
+    letters = lit & (around >= 20)
+    return int(((np.abs(a - b).max(axis=2) > 24) & letters).sum())
 
 
 def scaled(picture, area, rows):
@@ -178,9 +188,9 @@ class WindowTest(unittest.TestCase):
             area = (0, 0, 1280, 960)
             game.wait_picture(area)
             picture, shot = self.assert_cross_hair_under_pointer(game, area, 601, 403)
-            # The score line at twice its size; only a twinkling star may differ.
-            self.assertLess(differing(shot.crop((0, 0, 1280, 120)), scaled(picture, area, 120)),
-                            400)
+            # The score line at twice its size.
+            self.assertLess(differing_letters(shot.crop((0, 0, 1280, 120)),
+                                              scaled(picture, area, 120)), 40)
 
             x.run(["wmctrl", "-i", "-r", hex(game.window), "-b",
                    "add,maximized_vert,maximized_horz"])
@@ -242,7 +252,7 @@ class WindowTest(unittest.TestCase):
             self.assertEqual(game.stray_bar_pixels(), {})
             picture = game.f12()
             shown = game.shot().crop((0, 32, 1280, 32 + 120))
-            self.assertLess(differing(shown, scaled(picture, area, 120)), 400)
+            self.assertLess(differing_letters(shown, scaled(picture, area, 120)), 40)
             self.assertEqual(game.quit_and_saved_full_screen(), b"1")
 
     def test_cross_hair_follows_the_pointer_in_full_screen(self):

@@ -150,6 +150,14 @@ TEST_F(SdlDialogTest, GamepadMovesTheFocusAndWorksTheGadgets) {
   tap(SDL_CONTROLLER_BUTTON_B);
   tap(SDL_CONTROLLER_BUTTON_BACK);
   EXPECT_EQ(next_kind(), Kind::Timeout);
+  // Start acts only when it is let go, so that its release does not reach the
+  // game, where it would pause the first attract page.
+  SDL_JoystickSetVirtualButton(pad_, SDL_CONTROLLER_BUTTON_START, 1);
+  SDL_PumpEvents();
+  EXPECT_EQ(next_kind(), Kind::Timeout);
+  SDL_JoystickSetVirtualButton(pad_, SDL_CONTROLLER_BUTTON_START, 0);
+  SDL_PumpEvents();
+  EXPECT_EQ(next_kind(), Kind::Start);
 }
 
 // A controller plugged in while the dialog waits is taken up by the wait, and
