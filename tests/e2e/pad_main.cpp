@@ -10,7 +10,10 @@
 // (the names are SDL's game controller names). SDL takes its joystick lock in
 // each of these calls, so they may come from another thread.
 #include <SDL.h>
+#include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <iostream>
 #include <mutex>
 #include <sstream>
@@ -88,9 +91,30 @@ bool run_command(const std::string& line) {
   return false;
 }
 
+// The standard input is read with read(2), not through the C library's
+// stream: glibc 2.41 locks every stream as the program exits, and this thread,
+// still waiting in the stream for a line that never comes, would hold the
+// lock and the program would never end.
+bool next_line(std::string& pending, std::string& line) {
+  for (;;) {
+    const std::size_t end = pending.find('\n');
+    if (end != std::string::npos) {
+      line = pending.substr(0, end);
+      pending.erase(0, end + 1);
+      return true;
+    }
+    std::array<char, 256> chunk{};
+    const ssize_t got = read(STDIN_FILENO, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    pending.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+}
+
 void read_commands() {
+  std::string pending;
   std::string line;
-  while (std::getline(std::cin, line)) {
+  while (next_line(pending, line)) {
     const std::lock_guard<std::mutex> hold(controller_lock);
     if (closed) return;
     if (!run_command(line)) std::cerr << "pad: not done: " << line << '\n';

@@ -148,9 +148,16 @@ class PackageTest(unittest.TestCase):
         status, text = output(["desktop-file-validate",
                                self.path("usr/share/applications/skyward.desktop")])
         self.assertEqual((status, text), (0, ""))
+        # The game has no homepage yet, and the metadata names none rather than
+        # one that does not exist. AppStream 1.0 (Debian 13) warns of that;
+        # nothing else may be reported above an info.
         status, text = output(["appstreamcli", "validate", "--no-net", self.path(
             "usr/share/metainfo/io.github.skyward_game.skyward.metainfo.xml")])
-        self.assertEqual(status, 0, text)
+        issues = [line for line in text.splitlines() if line[:2] in ("W:", "E:")]
+        self.assertTrue(all(line.startswith("W:") and line.endswith(": url-homepage-missing")
+                            for line in issues), text)
+        if not issues:
+            self.assertEqual(status, 0, text)
         status, text = output(["lintian", "--fail-on", "error", self.deb])
         self.assertEqual(status, 0, text)
         self.assertNotIn("\nE: ", "\n" + text)

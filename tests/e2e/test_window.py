@@ -134,6 +134,19 @@ class Game:
         with Image.open(self.saved_picture) as saved:
             return saved.convert("RGB")
 
+    def wait_score_line(self, area):
+        """Waits until the screen shows the score line of a picture saved with
+        F12, scaled into the picture area. Rocks crossing the score line in
+        play change it between the picture and the screenshot: a saved
+        picture and a screenshot agree once none is there."""
+        x, y, w, _ = area
+
+        def agrees():
+            picture = self.f12()
+            shown = self.shot().crop((x, y, x + w, y + 120))
+            return differing_letters(shown, scaled(picture, area, 120)) < 40
+        wait_for(agrees, 30, interval=0.2, what="the screen to show the saved score line")
+
     def start_play_with_pointer_at(self, wx, wy):
         """Starts a game with a click, leaves the pointer at window pixel
         (wx, wy) and returns a saved picture with the cross-hair at the
@@ -187,10 +200,8 @@ class WindowTest(unittest.TestCase):
             game.wait_size(1280, 960)
             area = (0, 0, 1280, 960)
             game.wait_picture(area)
-            picture, shot = self.assert_cross_hair_under_pointer(game, area, 601, 403)
-            # The score line at twice its size.
-            self.assertLess(differing_letters(shot.crop((0, 0, 1280, 120)),
-                                              scaled(picture, area, 120)), 40)
+            self.assert_cross_hair_under_pointer(game, area, 601, 403)
+            game.wait_score_line(area)
 
             x.run(["wmctrl", "-i", "-r", hex(game.window), "-b",
                    "add,maximized_vert,maximized_horz"])
@@ -250,9 +261,7 @@ class WindowTest(unittest.TestCase):
             area = viewport(1280, 1024)
             game.wait_picture(area)
             self.assertEqual(game.stray_bar_pixels(), {})
-            picture = game.f12()
-            shown = game.shot().crop((0, 32, 1280, 32 + 120))
-            self.assertLess(differing_letters(shown, scaled(picture, area, 120)), 40)
+            game.wait_score_line(area)
             self.assertEqual(game.quit_and_saved_full_screen(), b"1")
 
     def test_cross_hair_follows_the_pointer_in_full_screen(self):
