@@ -17,7 +17,7 @@
 #include "present/stars.h"
 #include "shell/music_binding.h"
 #include "shell/program.h"
-#include "shell/screenshot.h"
+#include "shell/save/screenshot.h"
 
 namespace sky {
 namespace {

@@ -10,11 +10,11 @@
 #include "platform/window.h"
 #include "present/assets.h"
 #include "present/stars.h"
-#include "shell/data_folder.h"
-#include "shell/launcher.h"
+#include "shell/launcher/run.h"
 #include "shell/music_binding.h"
 #include "shell/program.h"
-#include "shell/settings.h"
+#include "shell/save/data_folder.h"
+#include "shell/save/settings.h"
 
 namespace sky {
 namespace {

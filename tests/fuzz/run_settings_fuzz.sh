@@ -18,7 +18,7 @@ if ! command -v clang++ >/dev/null; then
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang
 fi
 clang++ -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-  -I "$root" "$here/settings_fuzz.cpp" "$root/shell/settings_text.cpp" -o "$out/settings_fuzz"
+  -I "$root" "$here/settings_fuzz.cpp" "$root/shell/save/settings_text.cpp" -o "$out/settings_fuzz"
 exec "$out/settings_fuzz" -max_total_time="$seconds" -max_len=4096 -print_final_stats=1 \
   -artifact_prefix="$out/" "$@" \
   "$out/settings_corpus" "$here/settings_corpus"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/settings_text.h"
+#include "shell/save/settings_text.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <string>
 
 #include "platform/headless.h"
-#include "shell/data_folder.h"
 #include "shell/program.h"
-#include "shell/screenshot.h"
+#include "shell/save/data_folder.h"
+#include "shell/save/screenshot.h"
 #include "tests/support/as_player.h"
 #include "tests/support/temp_dir.h"
 

@@ -10,10 +10,10 @@
 
 #include "game/world.h"
 #include "platform/headless.h"
-#include "shell/launcher.h"
-#include "shell/launcher_face.h"
-#include "shell/launcher_font.h"
-#include "shell/launcher_state.h"
+#include "shell/launcher/face.h"
+#include "shell/launcher/font.h"
+#include "shell/launcher/run.h"
+#include "shell/launcher/state.h"
 
 namespace sky {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "platform/headless.h"
 #include "platform/pictures.h"
-#include "shell/screenshot.h"
+#include "shell/save/screenshot.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"
 

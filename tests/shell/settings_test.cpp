@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "game/world.h"
-#include "shell/settings.h"
-#include "shell/settings_file.h"
+#include "shell/save/settings.h"
+#include "shell/save/settings_file.h"
 #include "tests/support/as_player.h"
 #include "tests/support/temp_dir.h"
 

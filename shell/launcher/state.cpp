@@ -1,4 +1,4 @@
-#include "shell/launcher_state.h"
+#include "shell/launcher/state.h"
 
 namespace sky {
 

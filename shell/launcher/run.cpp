@@ -1,4 +1,4 @@
-#include "shell/launcher.h"
+#include "shell/launcher/run.h"
 
 #include <string_view>
 
@@ -8,8 +8,8 @@
 #include "platform/dialog.h"
 #include "platform/image.h"
 #include "present/assets.h"
-#include "shell/launcher_face.h"
-#include "shell/launcher_state.h"
+#include "shell/launcher/face.h"
+#include "shell/launcher/state.h"
 
 namespace sky {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "shell/launcher_canvas.h"
+#include "shell/launcher/canvas.h"
 
 namespace sky {
 

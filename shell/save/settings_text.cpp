@@ -1,4 +1,4 @@
-#include "shell/settings_text.h"
+#include "shell/save/settings_text.h"
 
 namespace sky {
 namespace {

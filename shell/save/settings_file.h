@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/file_rewrite.h"
+#include "shell/save/file_rewrite.h"
 
 namespace sky {
 

@@ -1,4 +1,4 @@
-#include "shell/screenshot.h"
+#include "shell/save/screenshot.h"
 
 #include <array>
 #include <cstdint>
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/pictures.h"
-#include "shell/data_folder.h"
+#include "shell/save/data_folder.h"
 
 namespace sky {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/launcher_font.h"
+#include "shell/launcher/font.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
-#include "shell/launcher_face.h"
+#include "shell/launcher/face.h"
 
 #include <algorithm>
 
-#include "shell/launcher_font.h"
+#include "shell/launcher/font.h"
 
 namespace sky {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/settings_file.h"
+#include "shell/save/settings_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "platform/window.h"
-#include "shell/file_rewrite.h"
-#include "shell/settings_text.h"
+#include "shell/save/file_rewrite.h"
+#include "shell/save/settings_text.h"
 
 namespace sky {
 namespace {

@@ -1,4 +1,4 @@
-#include "shell/data_folder.h"
+#include "shell/save/data_folder.h"
 
 #include <fcntl.h>
 #include <pwd.h>

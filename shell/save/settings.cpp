@@ -1,8 +1,8 @@
-#include "shell/settings.h"
+#include "shell/save/settings.h"
 
 #include "game/world.h"
-#include "shell/data_folder.h"
-#include "shell/settings_file.h"
+#include "shell/save/data_folder.h"
+#include "shell/save/settings_file.h"
 
 namespace sky {
 namespace {

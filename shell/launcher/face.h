@@ -6,8 +6,8 @@
 
 #include "platform/dialog.h"
 #include "platform/image.h"
-#include "shell/launcher_canvas.h"
-#include "shell/launcher_state.h"
+#include "shell/launcher/canvas.h"
+#include "shell/launcher/state.h"
 
 namespace sky {
 

@@ -1,4 +1,4 @@
-#include "shell/file_rewrite.h"
+#include "shell/save/file_rewrite.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
