@@ -69,8 +69,10 @@ TEST_F(WorldModelTest, StartValues) {
   EXPECT_EQ(right_cannon.pivot_x, 613.0F);
   EXPECT_EQ(ground_sites[3].x, 468);
   EXPECT_EQ(cities[1].y, 359);
-  EXPECT_EQ(wave_sizes[10], 55);
-  EXPECT_EQ(stage_speeds[11], 2.5F);
+  // The two stage tables whole: the game's difficulty curve.
+  EXPECT_EQ(wave_sizes, (std::array<std::int32_t, 11>{0, 20, 23, 26, 30, 35, 40, 44, 48, 50, 55}));
+  EXPECT_EQ(stage_speeds, (std::array<float, 12>{0.5F, 0.6F, 0.7F, 0.8F, 0.9F, 1.0F, 1.2F, 1.4F,
+                                                 1.6F, 2.0F, 2.2F, 2.5F}));
   EXPECT_EQ(todays_best[2], "000000");
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/aiming.h"
@@ -11,6 +12,7 @@
 #include "game/world.h"
 #include "platform/headless.h"
 #include "platform/pictures.h"
+#include "platform/textured.h"
 #include "tests/game/stand_in_sprites.h"
 #include "tests/support/world_fixture.h"
 
@@ -281,6 +283,29 @@ TEST_F(FiringTest, BarrelsFollowTheMovedCursorAndLostOnesAreNotDrawn) {
   EXPECT_TRUE(barrel_at(-7 + 16, 375 + 16));
   EXPECT_FALSE(barrel_at(613 + 16, 383 + 16));
   EXPECT_EQ(right_cannon.rotation, 302);
+}
+
+// A cannon's barrel is drawn only while its site is intact: not through the
+// fire of a hit site, nor after it is gone.
+TEST_F(FiringTest, BarrelOnlyOnAnIntactSite) {
+  testing::install_stand_in_sprites();
+  const auto barrel_drawn = [] {
+    platform::clear_screen(0);
+    platform::textured_begin();
+    draw_barrels();
+    platform::textured_end();
+    const int x = 613 + 16;
+    const int y = 383 + 16;
+    return platform::frame_buffer()[static_cast<std::size_t>(y * platform::screen_width + x)] ==
+           0x909090U;
+  };
+  right_cannon.rotation = 0;
+  const std::pair<SiteState, bool> cases[] = {
+      {SiteState::Intact, true}, {SiteState::Burning, false}, {SiteState::Gone, false}};
+  for (const auto& [state, drawn] : cases) {
+    ground_sites[right_site].state = state;
+    EXPECT_EQ(barrel_drawn(), drawn) << static_cast<int>(state);
+  }
 }
 
 }  // namespace

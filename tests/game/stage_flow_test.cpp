@@ -128,7 +128,8 @@ TEST_F(StageFlowTest, PlayBeginsWithTheStagesWave) {
   struct Case {
     int stage, size;
   };
-  const Case cases[] = {{1, 20}, {2, 23}, {9, 50}, {10, 55}, {11, 55}, {40, 55}};
+  const Case cases[] = {{1, 20}, {2, 23}, {3, 26}, {4, 30},  {5, 35},  {6, 40},
+                        {7, 44}, {8, 48}, {9, 50}, {10, 55}, {11, 55}, {40, 55}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stage);
     game.mode = GameMode::GetReady;

@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <xmp.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
@@ -28,9 +31,15 @@ constexpr int loud_peak = 500;
 
 struct Heard {
   int buffers = 0;
-  int loud = 0;    // peak at least loud_peak
-  int silent = 0;  // every sample 0
+  int loud = 0;       // peak at least loud_peak
+  int silent = 0;     // every sample 0
+  double energy = 0;  // sum of the squared samples
+  long samples = 0;
 };
+
+double decibels(double ratio) {
+  return 20.0 * std::log10(ratio);
+}
 
 std::mutex heard_lock;
 Heard heard_so_far;
@@ -38,9 +47,16 @@ Heard heard_so_far;
 void tap(int /*channel*/, void* stream, int length, void* /*unused*/) {
   const auto* samples = static_cast<const Sint16*>(stream);
   int peak = 0;
-  for (int i = 0; i < length / 2; ++i) peak = std::max(peak, std::abs(int{samples[i]}));
+  double energy = 0;
+  for (int i = 0; i < length / 2; ++i) {
+    peak = std::max(peak, std::abs(int{samples[i]}));
+    const double v = samples[i];
+    energy += v * v;
+  }
   std::lock_guard guard(heard_lock);
   heard_so_far.buffers += 1;
+  heard_so_far.energy += energy;
+  heard_so_far.samples += length / 2;
   if (peak >= loud_peak) heard_so_far.loud += 1;
   if (peak == 0) heard_so_far.silent += 1;
 }
@@ -66,7 +82,33 @@ Heard listen(int count = 12) {
   const Heard before = heard_now();
   wait_buffers(count);
   const Heard after = heard_now();
-  return {after.buffers - before.buffers, after.loud - before.loud, after.silent - before.silent};
+  return {after.buffers - before.buffers, after.loud - before.loud, after.silent - before.silent,
+          after.energy - before.energy, after.samples - before.samples};
+}
+
+double rms(const Heard& h) {
+  return h.samples > 0 ? std::sqrt(h.energy / static_cast<double>(h.samples)) : 0.0;
+}
+
+// The module as libxmp renders it at its own level (a master volume of 100),
+// 44100 stereo frames a second, past its first two buffers.
+double own_level(const std::string& path, int buffers) {
+  xmp_context context = xmp_create_context();
+  std::vector<Sint16> buffer(1024 * 2);
+  const int bytes = static_cast<int>(buffer.size() * sizeof(Sint16));
+  Heard h;
+  if (xmp_load_module(context, path.c_str()) == 0 && xmp_start_player(context, 44100, 0) == 0) {
+    for (int b = 0; b < buffers + 2 && xmp_play_buffer(context, buffer.data(), bytes, 0) == 0;
+         ++b) {
+      if (b < 2) continue;
+      for (const double v : buffer) h.energy += v * v;
+      h.samples += static_cast<long>(buffer.size());
+    }
+    xmp_end_player(context);
+    xmp_release_module(context);
+  }
+  xmp_free_context(context);
+  return rms(h);
 }
 
 bool all_loud(const Heard& h) {
@@ -154,6 +196,19 @@ TEST_F(PlayerTest, PlaysPausesResumesAndStops) {
   free_music();
   EXPECT_EQ(is_active(), 0u);
   EXPECT_TRUE(all_silent(listen()));
+}
+
+// The music plays at 70 % of the module's own level (-3.1 dB): the game's
+// sound effects are mixed over it into the same 16-bit stream and need the
+// room; any louder and the two together clip.
+TEST_F(PlayerTest, MusicPlaysAtSeventyPercentOfTheModulesOwnLevel) {
+  ASSERT_NE(load_file(module_), 0);
+  ASSERT_NE(play_ex(0, 0, 1), 0);
+  const Heard played = listen(24);
+  ASSERT_TRUE(all_loud(played));
+  const double own = own_level(module_, 24);
+  ASSERT_GT(own, 0.0);
+  EXPECT_NEAR(decibels(rms(played) / own), decibels(0.70), 1.5);
 }
 
 TEST_F(PlayerTest, ModuleRepeatsByItselfAtItsEnd) {
