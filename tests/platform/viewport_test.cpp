@@ -25,7 +25,9 @@ TEST(ViewportTest, PictureFillsTheLargestCentredAreaOfItsShape) {
       {1920, 1080, {240, 0, 1440, 1080}},  // wide desktop: bars left and right
       {1280, 1024, {0, 32, 1280, 960}},    // tall desktop: bars above and below
       {3840, 2160, {480, 0, 2880, 2160}},
-      {1366, 768, {171, 0, 1024, 768}},  // an odd bar width: the left bar is the narrower
+      {1366, 768, {171, 0, 1024, 768}},
+      {1365, 768, {170, 0, 1024, 768}},  // bars of 341 pixels in all: the left one narrower
+      {1280, 1025, {0, 32, 1280, 960}},  // and the top one
       {801, 600, {0, 0, 801, 600}},      // within a pixel of the shape: no bar a pixel wide
       {320, 240, {0, 0, 320, 240}},      // smaller than the picture
       {1, 1, {0, 0, 1, 0}},
