@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "platform/window.h"
+#include "shell/save/disk_calls.h"
 
 namespace sky {
 namespace {
@@ -59,10 +60,16 @@ std::string data_file(const std::string& name) {
 
 bool make_data_folder() {
   if (chosen.empty()) return true;
-  // Each folder on the way, from the top; those already there are fine.
+  // Each folder on the way, from the top; those already there are fine. A
+  // new one's name is made to last in its parent before anything goes in it.
   for (std::size_t slash = chosen.find('/', 1); slash != std::string::npos;
        slash = chosen.find('/', slash + 1)) {
-    if (::mkdir(chosen.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST) return false;
+    const std::string folder = chosen.substr(0, slash);
+    if (::mkdir(folder.c_str(), 0700) == 0) {
+      sync_folder(folder_of(folder));
+    } else if (errno != EEXIST) {
+      return false;
+    }
   }
   struct stat info {};
   return ::stat(chosen.c_str(), &info) == 0 && S_ISDIR(info.st_mode);

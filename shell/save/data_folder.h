@@ -19,8 +19,9 @@ void choose_data_folder();
 std::string data_file(const std::string& name);
 
 // Makes the player's data folder, with the folders above it that are missing
-// (new ones readable by the player alone), at the first save rather than at
-// start-up. True when the data folder is there.
+// (new ones readable by the player alone, each written to the disk in its
+// parent's list of names), at the first save rather than at start-up. True
+// when the data folder is there.
 bool make_data_folder();
 
 // The player's data folder: "skyward" in $XDG_DATA_HOME, or with that unset,

@@ -6,21 +6,15 @@
 
 #include <array>
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
+
+#include "shell/save/disk_calls.h"
+#include "shell/save/temp_file.h"
 
 namespace sky {
 namespace {
 
 // As many links in a row as the system itself follows before it gives up.
 constexpr int max_links = 40;
-
-// The folder part of a path, "." for a bare name.
-std::string folder_of(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::optional<std::string> link_target(const std::string& path) {
   std::array<char, 4096> buffer{};
@@ -43,41 +37,17 @@ std::optional<std::string> follow_links(std::string path) {
   return std::nullopt;
 }
 
-// Opens the old file for rewriting it in place, for reading as well where
-// allowed so a failed rewrite can put the old bytes back.
+// Opens the old file for writing, for reading as well where allowed so that
+// a rewrite in place can put the old bytes back.
 int open_old(const std::string& path) {
   const int flags = O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK;
-  const int fd = ::open(path.c_str(), O_RDWR | flags);
-  return fd >= 0 ? fd : ::open(path.c_str(), O_WRONLY | flags);
+  const int fd = disk_calls().open(path.c_str(), O_RDWR | flags, 0);
+  return fd >= 0 ? fd : disk_calls().open(path.c_str(), O_WRONLY | flags, 0);
 }
 
-mode_t creation_mask() {
-  // There is no call that only reads the mask; the game has one thread that
-  // creates files, so setting it back at once is safe.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
-}
-
-// A new file with a name of its own beside path (never an existing name, never
-// through a link), with the old file's owner, group and permission bits, or
-// for a first file the bits a plain creation would give.
-int create_beside(const std::string& path, const struct stat* old, std::string& temp_path) {
-  temp_path = path + ".XXXXXX";
-  const int fd = ::mkostemp(temp_path.data(), O_CLOEXEC);
-  if (fd < 0) return -1;
-  // The owner first: changing it clears the set-id bits that fchmod then sets.
-  const bool kept = old == nullptr || ::fchown(fd, old->st_uid, old->st_gid) == 0;
-  const mode_t bits = old != nullptr ? old->st_mode & 07777 : 0666 & ~creation_mask();
-  if (kept && ::fchmod(fd, bits) == 0) return fd;
-  ::close(fd);
-  ::unlink(temp_path.c_str());
-  return -1;
-}
-
-bool write_all(int fd, std::string_view data, WriteCall write_call) {
+bool write_all(int fd, std::string_view data) {
   while (!data.empty()) {
-    const ssize_t done = write_call(fd, data.data(), data.size());
+    const ssize_t done = disk_calls().write(fd, data.data(), data.size());
     if (done < 0 && errno == EINTR) continue;
     if (done <= 0) return false;
     data.remove_prefix(static_cast<std::size_t>(done));
@@ -98,26 +68,6 @@ std::optional<std::string> read_all(int fd) {
   }
 }
 
-// Makes a rename durable; a failure here no longer endangers the old file.
-void sync_folder(const std::string& path) {
-  const int folder = ::open(folder_of(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (folder < 0) return;
-  ::fsync(folder);
-  ::close(folder);
-}
-
-bool finish_replace(Rewrite& r, std::string_view text, WriteCall write_call) {
-  bool ok = write_all(r.fd, text, write_call) && ::fsync(r.fd) == 0;
-  ok = ::close(r.fd) == 0 && ok;
-  ok = ok && std::rename(r.temp_path.c_str(), r.path.c_str()) == 0;
-  if (ok) {
-    sync_folder(r.path);
-  } else {
-    ::unlink(r.temp_path.c_str());
-  }
-  return ok;
-}
-
 bool put_back(int fd, const std::string& old) {
   std::size_t done = 0;
   while (done < old.size()) {
@@ -131,40 +81,72 @@ bool put_back(int fd, const std::string& old) {
 }
 
 // The new text over the old from the start, then the file cut to its length.
-// On a failure the old bytes go back with plain writes: they need no more room
-// than the file had, so they fit where the new text may not have.
-bool finish_in_place(Rewrite& r, std::string_view text, WriteCall write_call) {
-  const std::optional<std::string> old = read_all(r.fd);
-  bool ok = ::lseek(r.fd, 0, SEEK_SET) == 0 && write_all(r.fd, text, write_call) &&
-            ::ftruncate(r.fd, static_cast<off_t>(text.size())) == 0 && ::fsync(r.fd) == 0;
-  if (!ok && old) put_back(r.fd, *old);
-  ok = ::close(r.fd) == 0 && ok;
+// Only once the old bytes are read: on a failure they go back with plain
+// writes, which need no more room than the file had, so they fit where the
+// new text may not have. A file the player may write but not read (mode 0200)
+// is left as it is.
+bool finish_in_place(int fd, std::string_view text) {
+  const std::optional<std::string> old = read_all(fd);
+  if (!old) return false;
+  const bool ok = ::lseek(fd, 0, SEEK_SET) == 0 && write_all(fd, text) &&
+                  ::ftruncate(fd, static_cast<off_t>(text.size())) == 0 &&
+                  disk_calls().fsync(fd) == 0;
+  if (!ok) put_back(fd, *old);
   return ok;
+}
+
+// The failures of a new file after which the old one may still take the new
+// text in place: no room for a second copy (ENOSPC, EDQUOT), where the old
+// file's own blocks may do; or a folder that refuses the rename: a file
+// bind-mounted onto the name (EBUSY), a folder made read-only after a leftover
+// NAME.tmp was made in it, a sandbox that forbids renames.
+bool in_place_may_do(int error) {
+  return error == ENOSPC || error == EDQUOT || error == EBUSY || error == EACCES ||
+         error == EPERM || error == EXDEV;
+}
+
+// The new file is written and flushed before it takes the old one's name,
+// and the folder after, so that a power cut leaves the old file or the new
+// one, never an empty one. It stays open, and locked, until it has its name.
+bool finish_replace(Rewrite& r, std::string_view text) {
+  const bool written = write_all(r.new_fd, text) && disk_calls().fsync(r.new_fd) == 0;
+  if (written && disk_calls().rename(r.temp_path.c_str(), r.path.c_str()) == 0) {
+    ::close(r.new_fd);
+    sync_folder(folder_of(r.path));
+    return true;
+  }
+  const int error = errno;
+  // Removed first, so that its blocks are free for the rewrite in place.
+  ::unlink(r.temp_path.c_str());
+  ::close(r.new_fd);
+  return r.old_fd >= 0 && in_place_may_do(error) && finish_in_place(r.old_fd, text);
 }
 
 // The first file of that name: only a new file will do.
 std::optional<Rewrite> begin_first(const std::string& path) {
-  Rewrite r{RewriteWay::Replace, path, {}, -1};
-  r.fd = create_beside(path, nullptr, r.temp_path);
-  if (r.fd < 0) return std::nullopt;
+  Rewrite r{RewriteWay::Replace, path, temp_name(path), -1, -1};
+  r.new_fd = open_temp(r.temp_path, nullptr);
+  if (r.new_fd < 0) return std::nullopt;
   return r;
 }
 
-std::optional<Rewrite> begin_over(const std::string& path, const struct stat& old) {
+std::optional<Rewrite> begin_over(const std::string& path) {
   // Opening the old file for writing is the one true test of whether the
-  // player may change it.
+  // player may change it; what it is, its owner and bits come from the file
+  // opened, as the name may stand for another file by now.
   const int old_fd = open_old(path);
   if (old_fd < 0) return std::nullopt;
-  Rewrite r{RewriteWay::Replace, path, {}, -1};
-  // A file with several names must stay one file for all of them.
-  if (old.st_nlink == 1) r.fd = create_beside(path, &old, r.temp_path);
-  if (r.fd >= 0) {
+  struct stat old {};
+  if (::fstat(old_fd, &old) != 0 || !S_ISREG(old.st_mode)) {
     ::close(old_fd);
-    return r;
+    return std::nullopt;
   }
+  Rewrite r{RewriteWay::Replace, path, temp_name(path), -1, old_fd};
+  // A file with several names must stay one file for all of them.
+  if (old.st_nlink == 1) r.new_fd = open_temp(r.temp_path, &old);
+  if (r.new_fd >= 0) return r;
   r.way = RewriteWay::InPlace;
   r.temp_path.clear();
-  r.fd = old_fd;
   return r;
 }
 
@@ -173,18 +155,21 @@ std::optional<Rewrite> begin_over(const std::string& path, const struct stat& ol
 std::optional<Rewrite> begin_rewrite(const std::string& name) {
   const std::optional<std::string> path = follow_links(name);
   if (!path) return std::nullopt;
-  struct stat old {};
-  if (::lstat(path->c_str(), &old) != 0) {
+  // Only a plain file is opened at all: opening a device or a pipe can do
+  // things of its own.
+  struct stat seen {};
+  if (::lstat(path->c_str(), &seen) != 0) {
     return errno == ENOENT ? begin_first(*path) : std::nullopt;
   }
-  if (!S_ISREG(old.st_mode)) return std::nullopt;
-  return begin_over(*path, old);
+  if (!S_ISREG(seen.st_mode)) return std::nullopt;
+  return begin_over(*path);
 }
 
-bool finish_rewrite(Rewrite& rewrite, std::string_view text, WriteCall write_call) {
-  const bool ok = rewrite.way == RewriteWay::Replace ? finish_replace(rewrite, text, write_call)
-                                                     : finish_in_place(rewrite, text, write_call);
-  rewrite.fd = -1;
+bool finish_rewrite(Rewrite& r, std::string_view text) {
+  bool ok =
+      r.way == RewriteWay::Replace ? finish_replace(r, text) : finish_in_place(r.old_fd, text);
+  if (r.old_fd >= 0) ok = ::close(r.old_fd) == 0 && ok;
+  r.new_fd = r.old_fd = -1;
   return ok;
 }
 

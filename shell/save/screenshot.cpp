@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
+#include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "platform/pictures.h"
 #include "shell/save/data_folder.h"
+#include "shell/save/file_rewrite.h"
 
 namespace sky {
 namespace {
@@ -60,6 +62,14 @@ std::vector<char> bitmap_file(int width, int height, std::span<const platform::P
   return out;
 }
 
+// Like the settings: the last screenshot stays until a new one is complete.
+// One that cannot be saved is dropped; the game goes on.
+void save_file(const std::vector<char>& file) {
+  if (!make_data_folder()) return;
+  std::optional<Rewrite> rewrite = begin_rewrite(data_file(file_name));
+  if (rewrite) finish_rewrite(*rewrite, std::string_view(file.data(), file.size()));
+}
+
 }  // namespace
 
 // The frame buffer still holds the last presented frame here (the current
@@ -70,12 +80,7 @@ void take_screenshot() {
   const int height = platform::picture_height(grab_picture);
   const auto pixels = platform::picture_pixels(grab_picture);
   if (width > 0 && height > 0 && pixels.size() == static_cast<std::size_t>(width * height)) {
-    const std::vector<char> file = bitmap_file(width, height, pixels);
-    // A file that cannot be written is simply not there; the game goes on.
-    if (make_data_folder()) {
-      std::ofstream(data_file(file_name), std::ios::binary | std::ios::trunc)
-          .write(file.data(), static_cast<std::streamsize>(file.size()));
-    }
+    save_file(bitmap_file(width, height, pixels));
   }
   platform::free_picture(grab_picture);
 }

@@ -3,7 +3,8 @@
 
 namespace sky {
 
-// Saves the frame buffer (the last presented frame) as "screen.bmp".
+// Saves the frame buffer (the last presented frame) as "screen.bmp", safely
+// like the settings file: a screenshot that fails keeps the last one.
 void take_screenshot();
 
 }  // namespace sky

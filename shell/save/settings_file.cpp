@@ -26,7 +26,6 @@ struct State {
 };
 
 State state;
-WriteCall write_call = ::write;
 
 std::optional<std::string> read_whole(int fd) {
   struct stat info {};
@@ -43,7 +42,7 @@ std::optional<std::string> read_whole(int fd) {
 }
 
 bool finish_writing() {
-  const bool ok = finish_rewrite(*state.rewrite, state.text, write_call);
+  const bool ok = finish_rewrite(*state.rewrite, state.text);
   state.rewrite.reset();
   return ok;
 }
@@ -112,10 +111,6 @@ bool settings_close() {
   const bool ok = state.mode != Mode::Writing || finish_writing();
   reset();
   return ok;
-}
-
-void set_settings_write_call(WriteCall call) {
-  write_call = call != nullptr ? call : ::write;
 }
 
 }  // namespace sky

@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "shell/save/file_rewrite.h"
-
 namespace sky {
 
 // Each opening makes the program directory the current directory first, so
@@ -19,11 +17,12 @@ namespace sky {
 bool settings_open(const std::string& name);
 
 // Starts writing the file anew. The old file stays untouched until
-// settings_close() has written the new one completely: the text goes to a new
-// file beside it, which then replaces the old one in one step, or, where the
-// folder takes no new file, over the old file, whose bytes go back if the
-// write fails. A symbolic link is written through and kept; the file keeps
-// its permission bits. False when nothing can be written (see begin_rewrite).
+// settings_close() has written the new one completely: the text goes to the
+// new file NAME.tmp beside it, which then replaces the old one in one step,
+// or, where the folder takes no new file, over the old file, whose bytes go
+// back if the write fails. A symbolic link is written through and kept; the
+// file keeps its permission bits. False when nothing can be written (see
+// begin_rewrite). The writes go through disk_calls().
 bool settings_create(const std::string& name);
 
 // Reading: finds the group and remembers where its keys start (true when
@@ -42,9 +41,5 @@ void settings_write_integer(std::string_view key, std::int32_t value);
 // true when the new file is in place; on any failure the old file stays as
 // it was and no new file is left behind.
 bool settings_close();
-
-// The system call that writes the new file's bytes, exchangeable so tests can
-// make a write fail part of the way through. nullptr restores ::write.
-void set_settings_write_call(WriteCall call);
 
 }  // namespace sky

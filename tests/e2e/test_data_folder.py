@@ -4,8 +4,12 @@ data folder: ~/.local/share/skyward/, or $XDG_DATA_HOME/skyward/. The program
 runs as an ordinary player (uid 65534 when the tests run as root, who may
 write anywhere)."""
 
+import contextlib
 import os
 import re
+import shutil
+import signal
+import subprocess
 import unittest
 
 from PIL import Image
@@ -17,12 +21,34 @@ PLAYER = 65534 if ROOT else os.geteuid()
 AS_PLAYER = (["setpriv", f"--reuid={PLAYER}", f"--regid={PLAYER}", "--clear-groups"]
              if ROOT else [])
 SCREENSHOT_SIZE = 921654
+# Preloaded, it kills the game as it renames a new Skyward.dat into place.
+KILL_AT_RENAME = os.environ.get("SKYWARD_KILL_AT_RENAME", "")
+WINDOWED = (b"[Game Data]\r\nHiScore = 5120\r\nFullScreen = 0\r\nUseAudio = 0\r\n"
+            b"UseMusic = 0\r\n")
+# What the player's file holds before the game saves: the game writes its four
+# values and nothing else.
+BY_HAND = WINDOWED + b"; kept by hand\r\n"
 
 
 def player_folder(path):
     os.makedirs(path)
     os.chown(path, PLAYER, PLAYER)
     return path
+
+
+def player_folders(top, below):
+    """The folders below top, each made and given to the player."""
+    path = top
+    for name in below.split("/"):
+        path = player_folder(os.path.join(path, name))
+    return path
+
+
+def player_file(path, data, mode=0o644):
+    with open(path, "wb") as f:
+        f.write(data)
+    os.chown(path, PLAYER, PLAYER)
+    os.chmod(path, mode)
 
 
 def read(path):
@@ -107,6 +133,63 @@ class DataFolderTest(unittest.TestCase):
                 self.assertFalse({"Skyward.dat", "screen.bmp"} & set(os.listdir(game)))
             finally:
                 os.chmod(game, 0o755)  # without root it could not be removed
+
+    @contextlib.contextmanager
+    def installed(self, x):
+        """A program folder the player may not write, and the player's home
+        with a data folder holding BY_HAND settings (a windowed game):
+        (program folder, environment, data folder)."""
+        os.chmod(x.tmp, 0o755)  # the player must reach the program
+        game = x.program_copy()
+        open(os.path.join(game, "stdout.log"), "w").close()
+        os.chmod(game, 0o555)
+        try:
+            home = player_folder(os.path.join(x.tmp, "home"))
+            data = player_folders(home, ".local/share/skyward")
+            player_file(os.path.join(data, "Skyward.dat"), BY_HAND)
+            yield game, {"HOME": home}, data
+        finally:
+            os.chmod(game, 0o755)  # without root it could not be removed
+
+    def quit_at_once(self, x, game, env):
+        """One run: past the launcher, Escape in the game; the exit status."""
+        proc = x.start_game(game, env, AS_PLAYER)
+        x.wait_window(GAME_TITLE)
+        x.key("Escape")
+        return x.wait_exit(proc)
+
+    def test_a_save_killed_at_its_last_step_leaves_one_temporary_file_the_next_save_removes(self):
+        self.assertTrue(os.path.isfile(KILL_AT_RENAME), "SKYWARD_KILL_AT_RENAME names no library")
+        with XSession() as x, self.installed(x) as (game, env, data):
+            # The library must be readable by the player, who may not reach the build.
+            killer = shutil.copy(KILL_AT_RENAME, x.tmp)
+            os.chmod(killer, 0o755)
+            settings = os.path.join(data, "Skyward.dat")
+            for _ in range(2):
+                status = self.quit_at_once(x, game, dict(env, LD_PRELOAD=killer))
+                self.assertEqual(status, -signal.SIGKILL)
+                self.assertEqual(sorted(os.listdir(data)), ["Skyward.dat", "Skyward.dat.tmp"])
+                self.assertEqual(read(settings), BY_HAND)
+            self.assertEqual(self.quit_at_once(x, game, env), 0)
+            self.assertEqual(os.listdir(data), ["Skyward.dat"])
+            self.assertEqual(read(settings), WINDOWED)
+
+    def test_a_settings_file_bind_mounted_into_the_data_folder_is_saved(self):
+        """As a sandboxed launcher or a container keeps it: no file may take
+        the name of a mount point, so the game rewrites the file in place."""
+        with XSession() as x, self.installed(x) as (game, env, data):
+            outside = os.path.join(player_folder(os.path.join(x.tmp, "sandbox")), "Skyward.dat")
+            player_file(outside, BY_HAND, 0o600)
+            inside = os.path.join(data, "Skyward.dat")
+            subprocess.run(["mount", "--bind", outside, inside], check=True)
+            try:
+                self.assertEqual(self.quit_at_once(x, game, env), 0)
+                self.assertEqual(os.listdir(data), ["Skyward.dat"])
+            finally:
+                subprocess.run(["umount", inside], check=True)
+            self.assertEqual(read(outside), WINDOWED)
+            self.assertEqual(os.stat(outside).st_mode & 0o777, 0o600)
+            self.assertEqual(read(inside), BY_HAND)  # the file under the mount was not touched
 
 
 if __name__ == "__main__":

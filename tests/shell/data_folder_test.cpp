@@ -19,6 +19,7 @@
 #include "shell/program.h"
 #include "shell/save/data_folder.h"
 #include "shell/save/screenshot.h"
+#include "tests/shell/disk_log.h"
 #include "tests/support/as_player.h"
 #include "tests/support/temp_dir.h"
 
@@ -257,6 +258,39 @@ TEST(DataFolderTest, NewFoldersAreReadableByThePlayerAlone) {
   EXPECT_EQ(bits_of("home/.local/share"), 0700U);
   EXPECT_EQ(bits_of(home_data), 0700U);
   EXPECT_TRUE(fs::is_regular_file(home_data + "/Skyward.dat"));
+}
+
+// A power cut after the first save must not lose the folders it made: each new
+// folder's name is written to the disk in its parent before the files go in,
+// and the files are flushed before they take their names.
+TEST(DataFolderTest, NewFoldersAreMadeToLastInTheirParents) {
+  testing::TempDir dir;
+  set_owner(dir.path().string(), Owner::Root, 0755);
+  make_folder("home/.local", Owner::Player, 0755);
+  make_folder("game", Owner::Root, 0555);
+  const std::string home = (dir.path() / "home").string();
+  const std::string data = "home/.local/share/skyward";
+  const testing::DiskLog expected = {
+      "fsync home/.local",
+      "fsync home/.local/share",
+      "write " + data + "/screen.bmp.tmp",
+      "fsync " + data + "/screen.bmp.tmp",
+      "rename " + data + "/screen.bmp.tmp " + data + "/screen.bmp",
+      "fsync " + data,
+      "write " + data + "/Skyward.dat.tmp",
+      "fsync " + data + "/Skyward.dat.tmp",
+      "rename " + data + "/Skyward.dat.tmp " + data + "/Skyward.dat",
+      "fsync " + data,
+  };
+  EXPECT_EQ(testing::disk_log_as_player(dir.path().string(),
+                                        [&] {
+                                          set_variable("XDG_DATA_HOME", std::nullopt);
+                                          set_variable("HOME", home);
+                                          if (::chdir("game") == 0) run_game();
+                                        }),
+            expected);
+  EXPECT_EQ(fs::file_size(data + "/screen.bmp"), screenshot_size);
+  EXPECT_TRUE(fs::is_regular_file(data + "/Skyward.dat"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The screenshot file "screen.bmp": its header, its pixels in file order, and
 // F12 in the frame loop saving the last presented frame.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +14,9 @@
 #include "platform/headless.h"
 #include "platform/pictures.h"
 #include "shell/save/screenshot.h"
+#include "tests/shell/disk_faults.h"
+#include "tests/shell/save_fixture.h"
+#include "tests/support/as_player.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"
 
@@ -59,6 +63,7 @@ void expect_file_shows(const std::vector<std::uint8_t>& b,
 
 class ScreenshotTest : public testing::WorldTest {
  protected:
+  void TearDown() override { testing::use_real_disk_calls(); }
   testing::TempDir dir;
 };
 
@@ -119,6 +124,45 @@ TEST_F(ScreenshotTest, FileThatCannotBeWrittenIsIgnored) {
   take_screenshot();
   EXPECT_TRUE(std::filesystem::is_directory("screen.bmp"));
   EXPECT_FALSE(platform::picture_exists(picture));
+}
+
+// F12 on a full disk keeps the last screenshot, both where a new file takes
+// its name and where the folder takes no new file, so that the old one is
+// rewritten in place and gets its bytes back. The shots are taken as the
+// player (uid 65534 where the tests run as root).
+TEST_F(ScreenshotTest, FailedShotKeepsTheLastOne) {
+  using testing::Owner;
+  struct Place {
+    const char* what;
+    Owner owner;
+    mode_t bits;
+  };
+  const std::string last = "the last screenshot";
+  for (const Place& place : {Place{"a folder the player may write", Owner::Player, 0755},
+                             Place{"a read-only folder", Owner::Root, 0555}}) {
+    testing::TempDir top;
+    testing::set_owner(top.path().string(), Owner::Root, 0755);
+    testing::make_folder("game", place.owner, place.bits);
+    testing::make_file("game/screen.bmp", last, Owner::Player, 0644);
+    testing::seal_folders();
+    for (const std::size_t room : {std::size_t{0}, std::size_t{54}, file_size - 1, file_size}) {
+      SCOPED_TRACE(std::string(place.what) + ", room for " + std::to_string(room) + " bytes");
+      ASSERT_EQ(testing::run_as_player([room] {
+                  if (::chdir("game") != 0) return 1;
+                  testing::fill_disk_after(room);
+                  take_screenshot();
+                  return 0;
+                }),
+                0);
+      const auto b = file_bytes("game/screen.bmp");
+      if (room < file_size) {
+        EXPECT_EQ(std::string(b.begin(), b.end()), last);
+      } else {
+        expect_file_shows(b, frame_copy());
+      }
+      EXPECT_EQ(testing::names_in("game"), testing::Names{"screen.bmp"});
+    }
+  }
 }
 
 // Through the frame loop: F12 found released in step 5 saves the frame that

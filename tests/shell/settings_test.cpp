@@ -1,23 +1,23 @@
 // The settings file: reading hand-edited files, the exact bytes written, the
 // old file surviving a write that fails, and saving as an ordinary player
 // wherever and however the player keeps the file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
-#include <set>
+#include <span>
 #include <string>
-#include <vector>
 
 #include "game/world.h"
 #include "shell/save/settings.h"
 #include "shell/save/settings_file.h"
+#include "tests/shell/disk_faults.h"
+#include "tests/shell/save_fixture.h"
 #include "tests/support/as_player.h"
 #include "tests/support/temp_dir.h"
 
@@ -41,22 +41,10 @@ std::ostream& operator<<(std::ostream& out, const Values& v) {
 
 constexpr Values defaults{4855, 1, 1, 1};
 
-void put_file(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
-}
-
 using testing::file_bytes;
-
-using Names = std::set<std::string>;
-
-// What a folder holds: a save leaves no file of its own behind.
-Names names_in(const std::string& folder) {
-  Names names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
+using testing::Names;
+using testing::names_in;
+using testing::put_file;
 
 Values read_values() {
   game.hi_score = game.full_screen = game.use_audio = game.use_music = -99;
@@ -147,7 +135,7 @@ TEST(SettingsReadTest, DirectoryInPlaceOfTheFileGivesDefaults) {
 
 class SettingsWriteTest : public ::testing::Test {
  protected:
-  void TearDown() override { set_settings_write_call(nullptr); }
+  void TearDown() override { testing::use_real_disk_calls(); }
   testing::TempDir dir;
 };
 
@@ -176,32 +164,19 @@ TEST_F(SettingsWriteTest, ReplacesTheFileAndReadsBackWhatItWrote) {
   EXPECT_EQ(names_in("."), Names{"Skyward.dat"});
 }
 
-// Lets the first `budget` bytes through, then fails like a full disk.
-std::size_t budget = 0;
-ssize_t write_until_full(int fd, const void* data, std::size_t size) {
-  if (budget == 0) {
-    errno = ENOSPC;
-    return -1;
-  }
-  const std::size_t now = std::min({size, budget, std::size_t{7}});  // short writes too
-  budget -= now;
-  return ::write(fd, data, now);
-}
-
 TEST_F(SettingsWriteTest, FailedWriteKeepsTheOldFile) {
   const std::string old = "[Game Data]\r\nHiScore = 99999\r\n";
-  set_settings_write_call(write_until_full);
   game.hi_score = 4855;  // 73 bytes to write
   game.full_screen = game.use_audio = game.use_music = 1;
   for (std::size_t allowed : {0, 1, 30, 72}) {
     put_file("Skyward.dat", old);
-    budget = allowed;
+    testing::fill_disk_after(allowed);
     write_settings();
     EXPECT_EQ(file_bytes("Skyward.dat"), old) << allowed;
     EXPECT_EQ(names_in("."), Names{"Skyward.dat"}) << allowed;
   }
   // With room for every byte the short writes add up to the whole file.
-  budget = 73;
+  testing::fill_disk_after(73);
   write_settings();
   EXPECT_EQ(file_bytes("Skyward.dat").size(), 73U);
 }
@@ -255,55 +230,19 @@ TEST_F(SettingsWriteTest, OperationsOutsideTheirModeDoNothing) {
 // and what it points to; the new values must land wherever a plain "create
 // the file anew" would have put them, and nowhere else.
 
+using testing::bits_of;
+using testing::link_of;
+using testing::make_file;
+using testing::make_folder;
+using testing::make_link;
 using testing::Owner;
+using testing::owner_of;
+using testing::seal_folders;
 using testing::set_owner;
 
 const std::string old_text = "[Game Data]\r\nHiScore = 99999\r\n";
 const std::string new_text =
     "[Game Data]\r\nHiScore = 31337\r\nFullScreen = 0\r\nUseAudio = 1\r\nUseMusic = 0\r\n";
-
-struct Folder {
-  std::string path;
-  Owner owner;
-  mode_t bits;
-};
-// Folders get their owner and bits once everything is in them: without root a
-// read-only folder could not be filled.
-std::vector<Folder> folders;
-
-void make_folder(const std::string& path, Owner owner, mode_t bits) {
-  std::filesystem::create_directory(path);
-  folders.push_back({path, owner, bits});
-}
-
-void seal_folders() {
-  for (auto f = folders.rbegin(); f != folders.rend(); ++f) set_owner(f->path, f->owner, f->bits);
-  folders.clear();
-}
-
-void make_file(const std::string& path, const std::string& text, Owner owner, mode_t bits) {
-  put_file(path, text);
-  set_owner(path, owner, bits);
-}
-
-void make_link(const std::string& target, const std::string& path) {
-  std::filesystem::create_symlink(target, path);
-  set_owner(path, Owner::Player);
-}
-
-mode_t bits_of(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
-}
-
-uid_t owner_of(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 ? info.st_uid : 0;
-}
-
-std::string link_of(const std::string& path) {
-  return std::filesystem::is_symlink(path) ? std::filesystem::read_symlink(path).string() : "";
-}
 
 // The save as the game's end does it, in the program folder "game", with a
 // creation mask that the new file's bits show.
@@ -322,7 +261,7 @@ class SettingsSaveAsPlayerTest : public ::testing::Test {
     game.use_audio = 1;
     game.use_music = 0;
   }
-  void TearDown() override { set_settings_write_call(nullptr); }
+  void TearDown() override { testing::use_real_disk_calls(); }
 };
 
 struct SaveCase {
@@ -330,6 +269,26 @@ struct SaveCase {
   std::function<void()> arrange;  // in a fresh folder, before the save
   std::function<void()> check;    // after it
 };
+
+void save_each(std::span<const SaveCase> cases) {
+  for (const SaveCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::TempDir dir;
+    set_owner(dir.path().string(), Owner::Root, 0755);
+    c.arrange();
+    seal_folders();
+    ASSERT_EQ(testing::run_as_player(save_in_game_folder), 0);
+    c.check();
+  }
+}
+
+// The bytes of a file the player may write but not read; without root the
+// test needs to read it back as the player.
+std::string write_only_bytes(const std::string& path) {
+  std::filesystem::permissions(path, std::filesystem::perms::owner_read,
+                               std::filesystem::perm_options::add);
+  return file_bytes(path);
+}
 
 TEST_F(SettingsSaveAsPlayerTest, NewValuesLandWhereTheFileIs) {
   const SaveCase cases[] = {
@@ -377,6 +336,27 @@ TEST_F(SettingsSaveAsPlayerTest, NewValuesLandWhereTheFileIs) {
        [] {
          EXPECT_EQ(file_bytes("game/Skyward.dat"), old_text);
          EXPECT_EQ(bits_of("game/Skyward.dat"), 0444U);
+         EXPECT_EQ(names_in("game"), Names{"Skyward.dat"});
+       }},
+      {"writable folder, write-only file: replaced, and it stays write-only",
+       [] {
+         make_folder("game", Owner::Player, 0755);
+         make_file("game/Skyward.dat", old_text, Owner::Player, 0200);
+       },
+       [] {
+         EXPECT_EQ(bits_of("game/Skyward.dat"), 0200U);
+         EXPECT_EQ(write_only_bytes("game/Skyward.dat"), new_text);
+         EXPECT_EQ(names_in("game"), Names{"Skyward.dat"});
+       }},
+      {"read-only folder, write-only file: left as it was, as a failed rewrite in place could "
+       "not put back bytes it cannot read",
+       [] {
+         make_folder("game", Owner::Root, 0555);
+         make_file("game/Skyward.dat", old_text, Owner::Player, 0200);
+       },
+       [] {
+         EXPECT_EQ(bits_of("game/Skyward.dat"), 0200U);
+         EXPECT_EQ(write_only_bytes("game/Skyward.dat"), old_text);
          EXPECT_EQ(names_in("game"), Names{"Skyward.dat"});
        }},
       {"someone else's writable file in the player's folder keeps its owner",
@@ -485,15 +465,132 @@ TEST_F(SettingsSaveAsPlayerTest, NewValuesLandWhereTheFileIs) {
          EXPECT_EQ(names_in("game"), (Names{"Skyward.dat", "Skyward.dat.tmp"}));
        }},
   };
-  for (const SaveCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    testing::TempDir dir;
-    set_owner(dir.path().string(), Owner::Root, 0755);
-    c.arrange();
-    seal_folders();
-    ASSERT_EQ(testing::run_as_player(save_in_game_folder), 0);
-    c.check();
-  }
+  save_each(cases);
+}
+
+// A save cut short leaves "Skyward.dat.tmp" behind. The next save reuses it
+// when it is a plain file of the player's own; anything else under that name
+// is neither followed nor written, and the old file is rewritten in place.
+
+// What a case keeps open across the save.
+int held_fd = -1;
+
+void hold(const std::string& path, int flags) {
+  held_fd = ::open(path.c_str(), flags | O_CLOEXEC);
+  ASSERT_GE(held_fd, 0) << path;
+}
+
+void let_go() {
+  ::close(held_fd);
+  held_fd = -1;
+}
+
+void make_pipe(const std::string& path) {
+  ASSERT_EQ(::mkfifo(path.c_str(), 0666), 0);
+  set_owner(path, Owner::Player, 0666);
+}
+
+TEST_F(SettingsSaveAsPlayerTest, LeftoversOfASaveCutShort) {
+  const auto game_with_settings = [] {
+    make_folder("game", Owner::Player, 0755);
+    make_file("game/Skyward.dat", old_text, Owner::Player, 0644);
+  };
+  const Names both{"Skyward.dat", "Skyward.dat.tmp"};
+  const SaveCase cases[] = {
+      {"the player's own leftover: reused, and gone after the save",
+       [&] {
+         game_with_settings();
+         make_file("game/Skyward.dat.tmp", "[Game Da", Owner::Player, 0600);
+       },
+       [] {
+         EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
+         EXPECT_EQ(bits_of("game/Skyward.dat"), 0644U);
+         EXPECT_EQ(names_in("game"), Names{"Skyward.dat"});
+       }},
+      {"someone else's leftover the player may write: not written",
+       [&] {
+         game_with_settings();
+         make_file("game/Skyward.dat.tmp", "not ours", Owner::Root, 0666);
+       },
+       [&] {
+         EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
+         if (testing::player_uid() == ::geteuid()) return;  // without root it is the player's
+         EXPECT_EQ(file_bytes("game/Skyward.dat.tmp"), "not ours");
+         EXPECT_EQ(names_in("game"), both);
+       }},
+      {"a second name of another file: that file is not cut",
+       [&] {
+         game_with_settings();
+         make_file("notes.txt", "mine", Owner::Player, 0644);
+         std::filesystem::create_hard_link("notes.txt", "game/Skyward.dat.tmp");
+       },
+       [&] {
+         EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
+         EXPECT_EQ(file_bytes("notes.txt"), "mine");
+         EXPECT_EQ(names_in("game"), both);
+       }},
+      {"a link to nothing yet: nothing is made where it points",
+       [&] {
+         game_with_settings();
+         make_link("../made-by-the-save", "game/Skyward.dat.tmp");
+       },
+       [&] {
+         EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
+         EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("made-by-the-save")));
+         EXPECT_EQ(link_of("game/Skyward.dat.tmp"), "../made-by-the-save");
+       }},
+      {"a pipe nobody reads: the save does not wait for a reader",
+       [&] {
+         game_with_settings();
+         make_pipe("game/Skyward.dat.tmp");
+       },
+       [&] {
+         EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
+         EXPECT_EQ(names_in("game"), both);
+       }},
+      {"a pipe someone reads: nothing is written into it",
+       [&] {
+         game_with_settings();
+         make_pipe("game/Skyward.dat.tmp");
+         hold("game/Skyward.dat.tmp", O_RDONLY | O_NONBLOCK);
+       },
+       [&] {
+         EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
+         char byte = 0;
+         EXPECT_LE(::read(held_fd, &byte, 1), 0);
+         EXPECT_EQ(names_in("game"), both);
+         let_go();
+       }},
+      {"the file of another copy of the game saving at this moment: left to it",
+       [&] {
+         game_with_settings();
+         make_file("game/Skyward.dat.tmp", "another save", Owner::Player, 0644);
+         hold("game/Skyward.dat.tmp", O_RDONLY);
+         ASSERT_EQ(::flock(held_fd, LOCK_EX), 0);
+       },
+       [&] {
+         EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
+         EXPECT_EQ(file_bytes("game/Skyward.dat.tmp"), "another save");
+         let_go();
+       }},
+      {"the player's own leftover in a folder that became read-only: rewritten in place",
+       [] {
+         make_folder("game", Owner::Root, 0555);
+         make_file("game/Skyward.dat", old_text, Owner::Player, 0644);
+         make_file("game/Skyward.dat.tmp", "[Game Da", Owner::Player, 0600);
+       },
+       [&] {
+         EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
+         EXPECT_EQ(names_in("game"), both);
+       }},
+      {"no settings file yet, a folder under the temporary name: nothing written",
+       [] {
+         make_folder("game", Owner::Player, 0755);
+         make_folder("game/Skyward.dat.tmp", Owner::Player, 0755);
+       },
+       [] { EXPECT_EQ(names_in("game"), Names{"Skyward.dat.tmp"}); }},
+  };
+  save_each(cases);
 }
 
 // Rewritten in place, the file gets its old bytes back when the write fails.
@@ -503,14 +600,13 @@ TEST_F(SettingsSaveAsPlayerTest, FailedRewriteInPlaceKeepsTheOldFile) {
   make_folder("game", Owner::Root, 0555);
   make_file("game/Skyward.dat", old_text, Owner::Player, 0620);
   seal_folders();
-  set_settings_write_call(write_until_full);
   for (std::size_t allowed : {0, 1, 30, 72}) {
-    budget = allowed;
+    testing::fill_disk_after(allowed);
     ASSERT_EQ(testing::run_as_player(save_in_game_folder), 0);
     EXPECT_EQ(file_bytes("game/Skyward.dat"), old_text) << allowed;
     EXPECT_EQ(bits_of("game/Skyward.dat"), 0620U) << allowed;
   }
-  budget = new_text.size();
+  testing::fill_disk_after(new_text.size());
   ASSERT_EQ(testing::run_as_player(save_in_game_folder), 0);
   EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
 }

@@ -1,0 +1,24 @@
+// The one temporary name beside a file being saved, NAME.tmp. A save that is
+// cut short (a crash, a kill, a power cut) leaves it behind; the next save
+// reuses it, so there is never more than one.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+namespace sky {
+
+// NAME.tmp for the file path.
+std::string temp_name(const std::string& path);
+
+// Opens temp_path for writing, empty and locked, with the owner, group and
+// permission bits of the old file (nullptr for a first file: the bits a plain
+// creation gives). An existing file there is reused only when it is a plain
+// file of the player's own with that one name that no other save holds; a
+// link there is not followed, and nothing else there is opened for writing.
+// -1 when the name cannot be used or the new file cannot get the old one's
+// owner and bits (the name is then as it was).
+int open_temp(const std::string& temp_path, const struct stat* old);
+
+}  // namespace sky
