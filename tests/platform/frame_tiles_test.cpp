@@ -49,7 +49,8 @@ void apply(const Draw& d) {
       platform::textured_draw(d.id, d.x, d.y, d.a, d.b);
       break;
     case Draw::Kind::Anyhow:
-      platform::frame_buffer()[static_cast<std::size_t>(d.y * 640 + d.x)] = static_cast<Pixel>(d.a);
+      platform::headless::writable_frame_buffer()[static_cast<std::size_t>(d.y * 640 + d.x)] =
+          static_cast<Pixel>(d.a);
       break;
     case Draw::Kind::NewPicture:
       make_picture(d.id, 50 + d.a % 30, 40, static_cast<Pixel>(0x203040 + d.b));
@@ -82,7 +83,8 @@ class FrameTilesTest : public ::testing::Test {
     for (int id = 1; id <= 3; ++id) make_picture(id, 60 + 10 * id, 40 + 5 * id, 0x00A0B0C0U * id);
     make_picture(4, 32, 32, 0x00FF8000U);
     platform::textured_from_picture(4);
-    platform::frame_buffer();  // whatever earlier tests left, all of it counts as changed
+    // Whatever earlier tests left, all of it counts as changed.
+    platform::headless::writable_frame_buffer();
   }
 
   // Draws a frame and returns the rectangles the display would send.
@@ -99,7 +101,7 @@ TEST_F(FrameTilesTest, ReportsEveryChangedPixelAndNothingForAFrameDrawnAlike) {
   ASSERT_EQ(area_of(frame(0, draws)), 640 * 480);  // the first frame is whole
   Pixel clear = 0;
   for (int round = 0; round < 300; ++round) {
-    const auto before_span = platform::frame_pixels();
+    const auto before_span = platform::frame_buffer();
     const std::vector<Pixel> before(before_span.begin(), before_span.end());
     // Change a few draws, add or drop some; now and then another clear colour.
     for (int i = 0; i < 3 && !draws.empty(); ++i) draws[rng() % draws.size()] = random_draw(rng);
@@ -108,7 +110,7 @@ TEST_F(FrameTilesTest, ReportsEveryChangedPixelAndNothingForAFrameDrawnAlike) {
     if (round % 50 == 49) clear = 0x101010U * (round / 50);
 
     const std::vector<Rect> rects = frame(clear, draws);
-    const auto now = platform::frame_pixels();
+    const auto now = platform::frame_buffer();
     std::vector<int> cover(640 * 480, 0);
     for (const Rect& r : rects) {
       ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= 640 && r.y + r.h <= 480);
@@ -131,7 +133,7 @@ TEST_F(FrameTilesTest, ReportsEveryChangedPixelAndNothingForAFrameDrawnAlike) {
     frame(clear, alike);
     EXPECT_TRUE(frame(clear, alike).empty()) << "round " << round;
   }
-  platform::frame_buffer();  // written anyhow: all of it is sent
+  platform::headless::writable_frame_buffer();  // written anyhow: all of it is sent
   EXPECT_EQ(area_of(platform::frame_tiles().take_changes()), 640 * 480);
 }
 
@@ -190,13 +192,13 @@ TEST_F(FrameTilesTest, EachThingThatDecidesTheDrawnPixelsCounts) {
 TEST_F(FrameTilesTest, PixelsWrittenAnyhowStayUntilTheNextClear) {
   platform::clear_screen(0);
   platform::draw_picture(1, 0, 0);
-  platform::frame_buffer()[100 * 640 + 10] = 0x00ABCDEFU;
+  platform::headless::writable_frame_buffer()[100 * 640 + 10] = 0x00ABCDEFU;
   platform::draw_picture(2, 20, 101);  // the same tile, not that pixel
   platform::plot(11, 100, 0x0000FFU);
-  EXPECT_EQ(platform::frame_pixels()[100 * 640 + 10], 0x00ABCDEFU);
-  EXPECT_EQ(platform::frame_pixels()[100 * 640 + 11], 0x00FF0000U);
+  EXPECT_EQ(platform::frame_buffer()[100 * 640 + 10], 0x00ABCDEFU);
+  EXPECT_EQ(platform::frame_buffer()[100 * 640 + 11], 0x00FF0000U);
   platform::clear_screen(0);
-  EXPECT_EQ(platform::frame_pixels()[100 * 640 + 10], 0U);
+  EXPECT_EQ(platform::frame_buffer()[100 * 640 + 10], 0U);
 }
 
 // A clear leaves every pixel that nothing drew on in the clear colour, though
@@ -210,7 +212,7 @@ TEST_F(FrameTilesTest, ClearLeavesNothingOfTheFrameBefore) {
   }
   for (const Pixel clear : {0x00102030U, 0x00102030U, 0U}) {
     frame(clear, {});
-    for (const Pixel p : platform::frame_pixels()) {
+    for (const Pixel p : platform::frame_buffer()) {
       ASSERT_EQ(p, clear);
     }
   }
