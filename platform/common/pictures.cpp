@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/common/checks.h"
 #include "platform/common/frame_tiles.h"
 #include "platform/common/opaque_runs.h"
 
@@ -154,7 +155,9 @@ void draw_picture(int id, int x, int y) {
 
 void paint_picture(const DrawOp& op, const Rect& area) {
   const Picture* p = find(op.id);
-  if (p == nullptr || p->version != op.version) return;
+  const bool current = p != nullptr && p->version == op.version;
+  SKYWARD_CHECK(current, "a draw of a picture changed or freed since");
+  if (!current) return;
   const ClipRect& c = op.clip;
   const int x = op.x;
   const int y = op.y;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/common/checks.h"
 #include "platform/common/frame_tiles.h"
 #include "platform/pictures.h"
 #include "platform/textured.h"
@@ -84,7 +85,9 @@ void textured_draw(int id, int x, int y, int degrees, int alpha) {
 
 void paint_textured(const DrawOp& op, const Rect& area) {
   const Texture& texture = textures()[static_cast<std::size_t>(op.id)];
-  if (!texture.exists || texture.version != op.version) return;
+  const bool current = texture.exists && texture.version == op.version;
+  SKYWARD_CHECK(current, "a textured draw of a texture changed since");
+  if (!current) return;
   const float radians = static_cast<float>(op.degrees) * degrees_to_radians;
   const float c = std::cos(radians);
   const float s = std::sin(radians);

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/common/checks.h"
 #include "platform/common/frame_tiles.h"
 #include "platform/headless.h"
 #include "platform/pictures.h"
@@ -214,6 +215,54 @@ TEST_F(FrameTilesTest, ClearLeavesNothingOfTheFrameBefore) {
     frame(clear, {});
     for (const Pixel p : platform::frame_buffer()) {
       ASSERT_EQ(p, clear);
+    }
+  }
+}
+
+// A draw is painted with the picture or texture it named when it was made:
+// the tiles paint everything at once before one changes. A draw naming one
+// that has changed or gone since would show other pixels than it asked for;
+// where the checks are compiled in, painting it stops the program, and
+// elsewhere it paints nothing.
+using FrameTilesDeathTest = FrameTilesTest;
+
+TEST_F(FrameTilesDeathTest, PaintingADrawOfAChangedPictureStops) {
+  using Kind = platform::DrawOp::Kind;
+  struct Case {
+    const char* what;
+    Kind kind;
+    int id;
+    std::uint64_t version;
+  };
+  // No picture or texture ever has version 0; 9 and 98 never exist here.
+  const Case cases[] = {
+      {"picture at a version it no longer has", Kind::Picture, 1, 0},
+      {"picture that does not exist", Kind::Picture, 9, 1},
+      {"texture at a version it no longer has", Kind::Textured, 4, 0},
+      {"texture never registered", Kind::Textured, 98, 1},
+  };
+  const Rect box{100, 100, 30, 30};
+  for (const Case& c : cases) {
+    platform::DrawOp op;
+    op.kind = c.kind;
+    op.box = box;
+    op.id = c.id;
+    op.version = c.version;
+    op.x = box.x;
+    op.y = box.y;
+    op.clip = platform::ClipRect{0, 0, 30, 30};
+    op.alpha = 255;
+    const auto paint = [&] {
+      platform::clear_screen(0x00123456U);
+      platform::frame_tiles().drawn(op);
+      return platform::frame_buffer();
+    };
+    if (platform::checks_compiled_in) {
+      EXPECT_DEATH(paint(), "check failed: .* changed") << c.what;
+    } else {
+      const auto frame = paint();
+      EXPECT_TRUE(std::all_of(frame.begin(), frame.end(), [](Pixel p) { return p == 0x00123456U; }))
+          << c.what;
     }
   }
 }
