@@ -1,8 +1,9 @@
 // The changed parts of frames drawn through the drawing calls, found from the
-// tiles' signatures, checked against the pixels themselves: every pixel that
-// differs from the frame before lies in a reported rectangle, a frame drawn
-// alike reports nothing, and a clear that fills only the tiles drawn on leaves
-// the same pixels as filling everything.
+// tiles' signatures: a frame drawn alike reports nothing, everything that
+// decides a draw's pixels counts, and a clear that fills only the tiles drawn
+// on leaves the same pixels as filling everything. (That the frames come out
+// right and every changed pixel is reported, frame_oracle_test.cpp checks
+// against a plain painter.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,36 +97,22 @@ class FrameTilesTest : public ::testing::Test {
   }
 };
 
-TEST_F(FrameTilesTest, ReportsEveryChangedPixelAndNothingForAFrameDrawnAlike) {
+// Frames that change a little from one to the next, each drawn again alike:
+// the second time there is nothing to send.
+TEST_F(FrameTilesTest, AFrameDrawnAlikeReportsNothing) {
   std::mt19937 rng(7);
   std::vector<Draw> draws;
   ASSERT_EQ(area_of(frame(0, draws)), 640 * 480);  // the first frame is whole
   Pixel clear = 0;
   for (int round = 0; round < 300; ++round) {
-    const auto before_span = platform::frame_buffer();
-    const std::vector<Pixel> before(before_span.begin(), before_span.end());
     // Change a few draws, add or drop some; now and then another clear colour.
     for (int i = 0; i < 3 && !draws.empty(); ++i) draws[rng() % draws.size()] = random_draw(rng);
     if (draws.size() < 60 || rng() % 2 == 0) draws.push_back(random_draw(rng));
     if (draws.size() > 30 && rng() % 3 == 0) draws.erase(draws.begin() + rng() % draws.size());
     if (round % 50 == 49) clear = 0x101010U * (round / 50);
-
-    const std::vector<Rect> rects = frame(clear, draws);
-    const auto now = platform::frame_buffer();
-    std::vector<int> cover(640 * 480, 0);
-    for (const Rect& r : rects) {
-      ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= 640 && r.y + r.h <= 480);
-      for (int y = r.y; y < r.y + r.h; ++y) {
-        for (int x = r.x; x < r.x + r.w; ++x) ++cover[static_cast<std::size_t>(y * 640 + x)];
-      }
-    }
-    for (int c : cover) ASSERT_LE(c, 1) << "round " << round;
-    for (std::size_t i = 0; i < now.size(); ++i) {
-      ASSERT_TRUE(now[i] == before[i] || cover[i] == 1)
-          << "round " << round << ": pixel " << i % 640 << "," << i / 640 << " not sent";
-    }
-    // A frame drawn alike twice: nothing to send the second time. (Clips,
-    // new pictures and unknown writes make a frame differ from the last.)
+    frame(clear, draws);
+    // Clips, new pictures and unknown writes make a frame differ from the
+    // last.
     std::vector<Draw> alike;
     std::copy_if(draws.begin(), draws.end(), std::back_inserter(alike), [](const Draw& d) {
       return d.kind == Draw::Kind::Picture || d.kind == Draw::Kind::Plot ||
