@@ -36,7 +36,7 @@ Target target_for(int index) {
 
 void BM_ScaleWholePicture(benchmark::State& state) {
   Target t = target_for(static_cast<int>(state.range(0)));
-  const auto frame = platform::frame_pixels();
+  const auto frame = platform::frame_buffer();
   for (auto _ : state) {
     t.scaler.scale(frame, Rect{0, 0, platform::screen_width, platform::screen_height},
                    t.pixels.data(), t.width * 4);
@@ -53,7 +53,7 @@ void BM_AttractFramePresent(benchmark::State& state) {
   for (auto _ : state) {
     sky::run_frame();
     const auto& changes = platform::frame_tiles().take_changes();
-    const auto frame = platform::frame_pixels();
+    const auto frame = platform::frame_buffer();
     for (const Rect& r : changes) t.scaler.scale(frame, r, t.pixels.data(), t.width * 4);
     benchmark::ClobberMemory();
   }

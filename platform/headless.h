@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/input.h"
+#include "platform/pictures.h"
 
 namespace platform::headless {
 
@@ -52,6 +54,11 @@ int keyboard_snapshots();
 void script_random(std::vector<int> values);
 
 void fail(Service service, bool failing = true);
+
+// The frame buffer for a test to write into, painted first. The writes keep
+// no books, so every pixel counts as changed for the display, draws made
+// after them land on top, and the next clear paints over them.
+std::span<Pixel> writable_frame_buffer();
 
 // What the program did.
 struct SoundLoad {

@@ -60,6 +60,8 @@ void clear_screen(Pixel colour);
 void begin_plot();
 void plot(int x, int y, std::uint32_t packed_rgb);
 void end_plot();
-std::span<Pixel> frame_buffer();
+// The frame as drawn so far, every draw painted, for reading only (the
+// display shows it, the tests look at it).
+std::span<const Pixel> frame_buffer();
 
 }  // namespace platform

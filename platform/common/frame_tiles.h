@@ -70,8 +70,9 @@ class FrameTiles {
   void cleared(Pixel colour);
   // A draw of this frame, painted when the frame is next read.
   void drawn(const DrawOp& op);
-  // Pixels written by a writer the tiles cannot follow: every tile counts
-  // as changed for the display, and the next clear paints it again.
+  // Pixels written by a writer the tiles cannot follow (a test writing into
+  // the frame buffer): every tile counts as changed for the display, and the
+  // next clear paints it again.
   void written_anyhow();
   // A picture or texture is about to change; draws of this frame may use it.
   void source_changing();
@@ -111,10 +112,9 @@ class FrameTiles {
 
 // The one frame buffer's tiles.
 FrameTiles& frame_tiles();
-// The frame buffer's pixels for painting (no bookkeeping), and for reading,
-// painted first (frame_buffer() also counts every tile as written, for
-// writers that keep no books).
+// The frame buffer's pixels for painting, with no bookkeeping. (Reading goes
+// through frame_buffer(), which paints first; the tests write through the
+// headless platform, which tells the tiles.)
 std::span<Pixel> screen_for_painting();
-std::span<const Pixel> frame_pixels();
 
 }  // namespace platform

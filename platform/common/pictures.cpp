@@ -7,6 +7,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/common/checks.h"
 #include "platform/common/frame_tiles.h"
 #include "platform/common/opaque_runs.h"
 
@@ -91,7 +92,9 @@ void picture_from_pixels(int id, int width, int height, std::vector<Pixel> pixel
   keep(id, width, height, std::move(pixels));
 }
 
-bool picture_exists(int id) { return find(id) != nullptr; }
+bool picture_exists(int id) {
+  return find(id) != nullptr;
+}
 
 int picture_width(int id) {
   const Picture* p = find(id);
@@ -152,7 +155,9 @@ void draw_picture(int id, int x, int y) {
 
 void paint_picture(const DrawOp& op, const Rect& area) {
   const Picture* p = find(op.id);
-  if (p == nullptr || p->version != op.version) return;
+  const bool current = p != nullptr && p->version == op.version;
+  SKYWARD_CHECK(current, "a draw of a picture changed or freed since");
+  if (!current) return;
   const ClipRect& c = op.clip;
   const int x = op.x;
   const int y = op.y;
@@ -166,12 +171,14 @@ void paint_picture(const DrawOp& op, const Rect& area) {
   const int hi = cols.to - shift;
   for (int sy = rows.from; sy < rows.to; ++sy) {
     const int row = c.top + sy - y;
-    const Pixel* src = &p->pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(p->width)];
+    const Pixel* src =
+        &p->pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(p->width)];
     Pixel* dst = &screen[static_cast<std::size_t>(sy * screen_width)];
     for (const Run& run : p->runs.in_row(row, lo, hi)) {
       const int from = std::max(run.from, lo);
       const int to = std::min(run.to, hi);
-      std::memcpy(dst + from + shift, src + from, static_cast<std::size_t>(to - from) * sizeof(Pixel));
+      std::memcpy(dst + from + shift, src + from,
+                  static_cast<std::size_t>(to - from) * sizeof(Pixel));
     }
   }
 }
@@ -217,7 +224,9 @@ void grab_screen(int id, int x, int y, int width, int height) {
   keep(id, width, height, std::move(pixels));
 }
 
-void clear_screen(Pixel colour) { store().tiles.cleared(colour & 0x00FFFFFFU); }
+void clear_screen(Pixel colour) {
+  store().tiles.cleared(colour & 0x00FFFFFFU);
+}
 
 void begin_plot() {}
 
@@ -238,17 +247,16 @@ void plot(int x, int y, std::uint32_t packed_rgb) {
 
 void end_plot() {}
 
-std::span<Pixel> frame_buffer() {
-  store().tiles.written_anyhow();
+std::span<const Pixel> frame_buffer() {
+  store().tiles.paint();
   return store().screen;
 }
 
-FrameTiles& frame_tiles() { return store().tiles; }
+FrameTiles& frame_tiles() {
+  return store().tiles;
+}
 
-std::span<Pixel> screen_for_painting() { return store().screen; }
-
-std::span<const Pixel> frame_pixels() {
-  store().tiles.paint();
+std::span<Pixel> screen_for_painting() {
   return store().screen;
 }
 

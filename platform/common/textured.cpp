@@ -2,20 +2,17 @@
 // picture centre, black transparent, alpha-blended.
 #include <algorithm>
 #include <array>
-#include <cmath>
 
+#include "platform/common/checks.h"
 #include "platform/common/frame_tiles.h"
+#include "platform/common/turned.h"
 #include "platform/pictures.h"
 #include "platform/textured.h"
 
 namespace platform {
 namespace {
 
-constexpr int texture_size = 32;
 constexpr int texture_slots = 100;
-// Degrees become radians with this factor, the same one the game uses for
-// motion, so a shell's nose points exactly along its flight.
-constexpr float degrees_to_radians = 0.0175F;
 
 struct Texture {
   bool exists = false;
@@ -84,24 +81,16 @@ void textured_draw(int id, int x, int y, int degrees, int alpha) {
 
 void paint_textured(const DrawOp& op, const Rect& area) {
   const Texture& texture = textures()[static_cast<std::size_t>(op.id)];
-  if (!texture.exists || texture.version != op.version) return;
-  const float radians = static_cast<float>(op.degrees) * degrees_to_radians;
-  const float c = std::cos(radians);
-  const float s = std::sin(radians);
-  const float half = texture_size / 2.0F;
-  const float centre_x = static_cast<float>(op.x) + half;
-  const float centre_y = static_cast<float>(op.y) + half;
+  const bool current = texture.exists && texture.version == op.version;
+  SKYWARD_CHECK(current, "a textured draw of a texture changed since");
+  if (!current) return;
+  const Turn turn(op.x, op.y, op.degrees);
   const auto screen = screen_for_painting();
   for (int sy = area.y; sy < area.y + area.h; ++sy) {
     for (int sx = area.x; sx < area.x + area.w; ++sx) {
-      // Turn the screen pixel's centre back by the angle to find the texel.
-      const float dx = static_cast<float>(sx) + 0.5F - centre_x;
-      const float dy = static_cast<float>(sy) + 0.5F - centre_y;
-      const float u = half + dx * c + dy * s;
-      const float v = half - dx * s + dy * c;
-      if (u < 0.0F || v < 0.0F || u >= texture_size || v >= texture_size) continue;
-      const Pixel texel = texture.pixels[static_cast<std::size_t>(static_cast<int>(v) * texture_size +
-                                                                  static_cast<int>(u))];
+      const int t = turn.texel(sx, sy);
+      if (t < 0) continue;
+      const Pixel texel = texture.pixels[static_cast<std::size_t>(t)];
       if (texel == 0) continue;
       Pixel& dst = screen[static_cast<std::size_t>(sy * screen_width + sx)];
       dst = blend(texel, dst, op.alpha);

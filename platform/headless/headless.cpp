@@ -346,6 +346,10 @@ void script_random(std::vector<int> values) {
 void fail(Service service, bool on) {
   st().failing[static_cast<std::size_t>(service)] = on;
 }
+std::span<Pixel> writable_frame_buffer() {
+  frame_tiles().written_anyhow();
+  return screen_for_painting();
+}
 const std::vector<int>& played_sounds() {
   return st().played;
 }

@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <span>
 #include <vector>
 
 #include "platform/common/frame_tiles.h"
@@ -116,14 +117,15 @@ void fill_bars(SDL_Surface* surface) {
   }
 }
 
-// Scales the changed parts of the picture into the surface (through the
+// Scales the changed parts of the frame into the surface (through the
 // staging copy when its layout differs) and notes the rectangles to send.
-void scale_changes(SDL_Surface* surface, const std::vector<Rect>& changed) {
+void scale_changes(SDL_Surface* surface, std::span<const Pixel> frame,
+                   const std::vector<Rect>& changed) {
   SDL_Surface* target = screen->staging != nullptr ? screen->staging : surface;
   if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
   for (const Rect& r : changed) {
     const Rect out =
-        screen->scaler.scale(frame_pixels(), r, static_cast<Pixel*>(target->pixels), target->pitch);
+        screen->scaler.scale(frame, r, static_cast<Pixel*>(target->pixels), target->pitch);
     if (out.w > 0 && out.h > 0) screen->update_rects.push_back(to_sdl(out));
   }
   if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
@@ -140,7 +142,7 @@ void paint(SDL_Surface* surface) {
   if (whole) fill_bars(surface);
   screen->update_rects.clear();
   const std::vector<Rect>& changes = frame_tiles().take_changes();
-  scale_changes(surface, whole ? screen->whole_picture : changes);
+  scale_changes(surface, frame_buffer(), whole ? screen->whole_picture : changes);
   if (whole) screen->update_rects.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
   if (screen->update_rects.empty()) return;
   SDL_UpdateWindowSurfaceRects(screen->window, screen->update_rects.data(),

@@ -1,8 +1,9 @@
 // The changed parts of frames drawn through the drawing calls, found from the
-// tiles' signatures, checked against the pixels themselves: every pixel that
-// differs from the frame before lies in a reported rectangle, a frame drawn
-// alike reports nothing, and a clear that fills only the tiles drawn on leaves
-// the same pixels as filling everything.
+// tiles' signatures: a frame drawn alike reports nothing, everything that
+// decides a draw's pixels counts, and a clear that fills only the tiles drawn
+// on leaves the same pixels as filling everything. (That the frames come out
+// right and every changed pixel is reported, frame_oracle_test.cpp checks
+// against a plain painter.)
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/common/checks.h"
 #include "platform/common/frame_tiles.h"
 #include "platform/headless.h"
 #include "platform/pictures.h"
@@ -49,7 +51,8 @@ void apply(const Draw& d) {
       platform::textured_draw(d.id, d.x, d.y, d.a, d.b);
       break;
     case Draw::Kind::Anyhow:
-      platform::frame_buffer()[static_cast<std::size_t>(d.y * 640 + d.x)] = static_cast<Pixel>(d.a);
+      platform::headless::writable_frame_buffer()[static_cast<std::size_t>(d.y * 640 + d.x)] =
+          static_cast<Pixel>(d.a);
       break;
     case Draw::Kind::NewPicture:
       make_picture(d.id, 50 + d.a % 30, 40, static_cast<Pixel>(0x203040 + d.b));
@@ -82,7 +85,8 @@ class FrameTilesTest : public ::testing::Test {
     for (int id = 1; id <= 3; ++id) make_picture(id, 60 + 10 * id, 40 + 5 * id, 0x00A0B0C0U * id);
     make_picture(4, 32, 32, 0x00FF8000U);
     platform::textured_from_picture(4);
-    platform::frame_buffer();  // whatever earlier tests left, all of it counts as changed
+    // Whatever earlier tests left, all of it counts as changed.
+    platform::headless::writable_frame_buffer();
   }
 
   // Draws a frame and returns the rectangles the display would send.
@@ -93,36 +97,22 @@ class FrameTilesTest : public ::testing::Test {
   }
 };
 
-TEST_F(FrameTilesTest, ReportsEveryChangedPixelAndNothingForAFrameDrawnAlike) {
+// Frames that change a little from one to the next, each drawn again alike:
+// the second time there is nothing to send.
+TEST_F(FrameTilesTest, AFrameDrawnAlikeReportsNothing) {
   std::mt19937 rng(7);
   std::vector<Draw> draws;
   ASSERT_EQ(area_of(frame(0, draws)), 640 * 480);  // the first frame is whole
   Pixel clear = 0;
   for (int round = 0; round < 300; ++round) {
-    const auto before_span = platform::frame_pixels();
-    const std::vector<Pixel> before(before_span.begin(), before_span.end());
     // Change a few draws, add or drop some; now and then another clear colour.
     for (int i = 0; i < 3 && !draws.empty(); ++i) draws[rng() % draws.size()] = random_draw(rng);
     if (draws.size() < 60 || rng() % 2 == 0) draws.push_back(random_draw(rng));
     if (draws.size() > 30 && rng() % 3 == 0) draws.erase(draws.begin() + rng() % draws.size());
     if (round % 50 == 49) clear = 0x101010U * (round / 50);
-
-    const std::vector<Rect> rects = frame(clear, draws);
-    const auto now = platform::frame_pixels();
-    std::vector<int> cover(640 * 480, 0);
-    for (const Rect& r : rects) {
-      ASSERT_TRUE(r.x >= 0 && r.y >= 0 && r.x + r.w <= 640 && r.y + r.h <= 480);
-      for (int y = r.y; y < r.y + r.h; ++y) {
-        for (int x = r.x; x < r.x + r.w; ++x) ++cover[static_cast<std::size_t>(y * 640 + x)];
-      }
-    }
-    for (int c : cover) ASSERT_LE(c, 1) << "round " << round;
-    for (std::size_t i = 0; i < now.size(); ++i) {
-      ASSERT_TRUE(now[i] == before[i] || cover[i] == 1)
-          << "round " << round << ": pixel " << i % 640 << "," << i / 640 << " not sent";
-    }
-    // A frame drawn alike twice: nothing to send the second time. (Clips,
-    // new pictures and unknown writes make a frame differ from the last.)
+    frame(clear, draws);
+    // Clips, new pictures and unknown writes make a frame differ from the
+    // last.
     std::vector<Draw> alike;
     std::copy_if(draws.begin(), draws.end(), std::back_inserter(alike), [](const Draw& d) {
       return d.kind == Draw::Kind::Picture || d.kind == Draw::Kind::Plot ||
@@ -131,7 +121,7 @@ TEST_F(FrameTilesTest, ReportsEveryChangedPixelAndNothingForAFrameDrawnAlike) {
     frame(clear, alike);
     EXPECT_TRUE(frame(clear, alike).empty()) << "round " << round;
   }
-  platform::frame_buffer();  // written anyhow: all of it is sent
+  platform::headless::writable_frame_buffer();  // written anyhow: all of it is sent
   EXPECT_EQ(area_of(platform::frame_tiles().take_changes()), 640 * 480);
 }
 
@@ -190,13 +180,13 @@ TEST_F(FrameTilesTest, EachThingThatDecidesTheDrawnPixelsCounts) {
 TEST_F(FrameTilesTest, PixelsWrittenAnyhowStayUntilTheNextClear) {
   platform::clear_screen(0);
   platform::draw_picture(1, 0, 0);
-  platform::frame_buffer()[100 * 640 + 10] = 0x00ABCDEFU;
+  platform::headless::writable_frame_buffer()[100 * 640 + 10] = 0x00ABCDEFU;
   platform::draw_picture(2, 20, 101);  // the same tile, not that pixel
   platform::plot(11, 100, 0x0000FFU);
-  EXPECT_EQ(platform::frame_pixels()[100 * 640 + 10], 0x00ABCDEFU);
-  EXPECT_EQ(platform::frame_pixels()[100 * 640 + 11], 0x00FF0000U);
+  EXPECT_EQ(platform::frame_buffer()[100 * 640 + 10], 0x00ABCDEFU);
+  EXPECT_EQ(platform::frame_buffer()[100 * 640 + 11], 0x00FF0000U);
   platform::clear_screen(0);
-  EXPECT_EQ(platform::frame_pixels()[100 * 640 + 10], 0U);
+  EXPECT_EQ(platform::frame_buffer()[100 * 640 + 10], 0U);
 }
 
 // A clear leaves every pixel that nothing drew on in the clear colour, though
@@ -210,8 +200,56 @@ TEST_F(FrameTilesTest, ClearLeavesNothingOfTheFrameBefore) {
   }
   for (const Pixel clear : {0x00102030U, 0x00102030U, 0U}) {
     frame(clear, {});
-    for (const Pixel p : platform::frame_pixels()) {
+    for (const Pixel p : platform::frame_buffer()) {
       ASSERT_EQ(p, clear);
+    }
+  }
+}
+
+// A draw is painted with the picture or texture it named when it was made:
+// the tiles paint everything at once before one changes. A draw naming one
+// that has changed or gone since would show other pixels than it asked for;
+// where the checks are compiled in, painting it stops the program, and
+// elsewhere it paints nothing.
+using FrameTilesDeathTest = FrameTilesTest;
+
+TEST_F(FrameTilesDeathTest, PaintingADrawOfAChangedPictureStops) {
+  using Kind = platform::DrawOp::Kind;
+  struct Case {
+    const char* what;
+    Kind kind;
+    int id;
+    std::uint64_t version;
+  };
+  // No picture or texture ever has version 0; 9 and 98 never exist here.
+  const Case cases[] = {
+      {"picture at a version it no longer has", Kind::Picture, 1, 0},
+      {"picture that does not exist", Kind::Picture, 9, 1},
+      {"texture at a version it no longer has", Kind::Textured, 4, 0},
+      {"texture never registered", Kind::Textured, 98, 1},
+  };
+  const Rect box{100, 100, 30, 30};
+  for (const Case& c : cases) {
+    platform::DrawOp op;
+    op.kind = c.kind;
+    op.box = box;
+    op.id = c.id;
+    op.version = c.version;
+    op.x = box.x;
+    op.y = box.y;
+    op.clip = platform::ClipRect{0, 0, 30, 30};
+    op.alpha = 255;
+    const auto paint = [&] {
+      platform::clear_screen(0x00123456U);
+      platform::frame_tiles().drawn(op);
+      return platform::frame_buffer();
+    };
+    if (platform::checks_compiled_in) {
+      EXPECT_DEATH(paint(), "check failed: .* changed") << c.what;
+    } else {
+      const auto frame = paint();
+      EXPECT_TRUE(std::all_of(frame.begin(), frame.end(), [](Pixel p) { return p == 0x00123456U; }))
+          << c.what;
     }
   }
 }

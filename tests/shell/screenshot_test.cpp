@@ -88,7 +88,7 @@ TEST_F(ScreenshotTest, HeaderIsTheFixedBitmapHeader) {
 // Every pixel distinct in each channel's position: catches a swapped channel,
 // rows top-down, or a shifted row.
 TEST_F(ScreenshotTest, PixelsAreBottomUpBlueGreenRed) {
-  auto frame = platform::frame_buffer();
+  auto frame = platform::headless::writable_frame_buffer();
   for (int y = 0; y < 480; ++y) {
     for (int x = 0; x < 640; ++x) {
       frame[static_cast<std::size_t>(y * 640 + x)] = static_cast<platform::Pixel>(
@@ -176,7 +176,7 @@ TEST_F(ScreenshotTest, F12ReleaseSavesTheLastPresentedFrame) {
   headless::set_key(platform::Key::F12, false);
   // Something the next frame would never draw, so the saved frame cannot be
   // the one drawn after the grab.
-  platform::frame_buffer()[0] = 0x00ABCDEF;
+  headless::writable_frame_buffer()[0] = 0x00ABCDEF;
   const std::vector<platform::Pixel> presented = frame_copy();
   testing::run_frames(1);
   const auto b = file_bytes("screen.bmp");
