@@ -80,4 +80,12 @@ void request_close();
 // The same request, arriving with the n-th keyboard snapshot from now.
 void request_close_after_snapshots(int n);
 
+// The browser's page: whether the game runs in one, a hide of the page for
+// the next take_page_hidden(), and how often the written files were kept
+// and which files were offered as downloads.
+void set_in_page(bool on);
+void hide_page();
+int files_kept();
+const std::vector<std::string>& downloads();
+
 }  // namespace platform::headless

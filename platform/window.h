@@ -18,6 +18,22 @@ enum class WindowEvent { None, CloseRequest, Other };
 // Takes at most one pending event of the game window.
 WindowEvent take_window_event();
 
+// The browser's page, where the game runs in one. On the desktop there is no
+// page: in_page() and take_page_hidden() answer false, the others do nothing.
+//
+// True in a browser's page. The player leaves a page by closing its tab, and
+// the program may never hear of it; a page does not end when the run ends,
+// the launcher comes back.
+bool in_page();
+// True once after the page was hidden: another tab, the browser minimised,
+// the tab closing.
+bool take_page_hidden();
+// Copies the files written since the last call into the browser's lasting
+// storage.
+void keep_written_files();
+// Offers the file at path to the player as a download.
+void offer_download(const std::string& path);
+
 // Directory of the program file, ending with a path separator.
 std::string program_directory();
 // Makes the program directory the current directory; false when it fails.

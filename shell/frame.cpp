@@ -18,6 +18,7 @@
 #include "shell/music_binding.h"
 #include "shell/program.h"
 #include "shell/save/screenshot.h"
+#include "shell/save/settings.h"
 
 namespace sky {
 namespace {
@@ -33,6 +34,8 @@ platform::PointerState pointer;
 // The Start button's press that started a game is spent: its release, which
 // comes during GET READY, does not pause.
 bool start_spent = false;
+// The mode at the end of the previous frame's step 18.
+GameMode mode_seen = GameMode::TodaysBestPage;
 
 // Step 1 (windowed mode): at most one event of the game window a frame.
 void take_window_event() {
@@ -78,10 +81,19 @@ bool pause_key_released() {
   return p || start;
 }
 
+// A browser's page that is hidden may be closed next without a word to the
+// program: the settings and high score are saved at once.
+bool page_hidden() {
+  if (!platform::take_page_hidden()) return false;
+  write_settings();
+  return true;
+}
+
 // One poll of the pause; true when the pause ends. A quit signal or a close
 // request ends it, and then the program as Escape would.
 bool pause_ends() {
   platform::sleep_ms(1);
+  page_hidden();
   if (platform::take_quit_request()) {
     game.quit_requested = 1;
     return true;
@@ -105,14 +117,16 @@ void pause_game() {
 }
 
 // Step 5: one snapshot, then Escape or Back, F12, and P or Start in this
-// order.
+// order. A browser's page that was hidden pauses the game as P does, and it
+// stays paused until P or Start.
 void handle_global_keys() {
   platform::keyboard_snapshot();
   const bool escape = platform::key_released(Key::Escape);
   const bool back = platform::key_released(Key::Back);
   if (escape || back) game.quit_requested = 1;
   if (platform::key_released(Key::F12)) take_screenshot();
-  if (pause_key_released()) pause_game();
+  const bool pause = pause_key_released();
+  if (page_hidden() || pause) pause_game();
 }
 
 // Step 6: the left button or a start control on an attract page.
@@ -176,6 +190,18 @@ void mode_dispatch() {
   }
 }
 
+// After step 18, in a browser's page only: the player may close the page at
+// any moment, so the settings and high score are saved as a game ends and
+// again as GAME OVER gives way to the attract pages, when today's best takes
+// the score.
+void save_around_game_over() {
+  const GameMode now = game.mode;
+  if (now == mode_seen) return;
+  const bool around = now == GameMode::GameOver || mode_seen == GameMode::GameOver;
+  mode_seen = now;
+  if (around && platform::in_page()) write_settings();
+}
+
 // Step 19.
 void keep_music_alive() {
   if (on_attract_page(game.mode) && game.use_music != 0) music_keep_alive();
@@ -213,6 +239,7 @@ void run_frame() {
   explosion_pass();                          // 16
   draw_hud();                                // 17
   mode_dispatch();                           // 18
+  save_around_game_over();                   // 18, in a page
   keep_music_alive();                        // 19
   present_and_pace();                        // 20
 }

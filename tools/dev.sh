@@ -6,6 +6,8 @@
 #   tools/dev.sh build   install what is missing and build only
 #   tools/dev.sh package install what is missing, build, make the Debian package
 #                        dist/skyward_<version>_<arch>.deb and print its path
+#   tools/dev.sh web     install what is missing, build the browser version
+#                        into dist/web/ and serve it on 127.0.0.1
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +31,13 @@ test_packages=(
   python3 python3-pil python3-numpy fonts-dejavu-core fonts-dejavu-extra
   desktop-file-utils appstream lintian
 )
+
+# What the browser version adds: Debian's Emscripten (the libraries are built
+# from Debian's sources by tools/web/build_libs.sh, which needs dpkg-source),
+# and Python to serve the page. The browser test adds Chromium and the
+# DevTools protocol's client.
+web_packages=(emscripten cmake ninja-build pkg-config dpkg-dev python3)
+web_test_packages=(chromium python3-websocket python3-pil python3-numpy)
 
 installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
@@ -63,6 +72,20 @@ optional_parts() {
   installed libgtest-dev && installed libgmock-dev && tests=ON
   installed libbenchmark-dev && bench=ON
   echo "-DSKYWARD_TESTS=$tests -DSKYWARD_BENCH=$bench"
+}
+
+# build_web: the five libraries (cached), then the game with emcmake into
+# build-web/, laid out in dist/web/.
+build_web() {
+  local prefix
+  prefix=$(tools/web/build_libs.sh)
+  # Debian's Emscripten runs its optimiser's JavaScript tools on Node, which
+  # finds their modules only through NODE_PATH; Node 20's own fetch replaces
+  # the one the output would use under Node (and in configure checks).
+  export NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
+  PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig emcmake cmake -S . -B build-web -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release -DSKYWARD_WEB_DIR="$PWD/dist/web" "$@" >/dev/null
+  cmake --build build-web -j "$(nproc)"
 }
 
 mode=${1:-run}
@@ -100,8 +123,13 @@ case "$mode" in
       -DSKYWARD_BENCH=OFF
     ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j 2 -LE e2e
     ;;
+  web)
+    install_missing "${web_packages[@]}"
+    build_web
+    exec python3 tools/web/serve.py dist/web "${2:-8080}"
+    ;;
   *)
-    echo "usage: $0 run|test|build|package" >&2
+    echo "usage: $0 run|test|build|package|web" >&2
     exit 2
     ;;
 esac

@@ -71,6 +71,10 @@ struct State {
   std::string title;
   int sleeps = 0;
   bool close_pending = false;
+  bool in_page = false;
+  bool page_hidden = false;
+  int files_kept = 0;
+  std::vector<std::string> downloads;
   bool close_seen = false;
 };
 
@@ -164,6 +168,20 @@ WindowEvent take_window_event() {
     return WindowEvent::CloseRequest;
   }
   return WindowEvent::None;
+}
+bool in_page() {
+  return st().in_page;
+}
+bool take_page_hidden() {
+  const bool hidden = st().page_hidden;
+  st().page_hidden = false;
+  return hidden;
+}
+void keep_written_files() {
+  ++st().files_kept;
+}
+void offer_download(const std::string& path) {
+  st().downloads.push_back(path);
 }
 std::string program_directory() {
   std::string dir = std::filesystem::current_path().string();
@@ -394,6 +412,18 @@ void set_fire_controls(bool left, bool right) {
 }
 void press_start_control() {
   st().start_pressed = true;
+}
+void set_in_page(bool on) {
+  st().in_page = on;
+}
+void hide_page() {
+  st().page_hidden = true;
+}
+int files_kept() {
+  return st().files_kept;
+}
+const std::vector<std::string>& downloads() {
+  return st().downloads;
 }
 
 }  // namespace headless

@@ -164,9 +164,7 @@ void take_full_screen_events() {
 // window mode brings back the window as it was, at its last size and place.
 bool switch_mode() {
   const bool full = !screen->full_screen;
-  if (SDL_SetWindowFullscreen(screen->window, full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-    return false;
-  }
+  if (!sdl::set_screen_full(screen->window, full)) return false;
   screen->full_screen = full;
   screen->repaint = true;
   return true;
@@ -246,12 +244,9 @@ bool display_open(bool full_screen, const std::string& title, int icon_picture) 
   release_screen();
   screen = new Screen;
   screen->full_screen = full_screen;
-  // No exclusive mode switch and no vsync: motion is counted in frames, so the
-  // game paces itself at 76 frames a second whatever the display's refresh.
-  const Uint32 flags =
-      SDL_WINDOW_RESIZABLE | (full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : SDL_WINDOW_SHOWN);
   screen->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    screen_width, screen_height, flags);
+                                    screen_width, screen_height,
+                                    sdl::screen_window_flags(full_screen));
   if (screen->window == nullptr) return false;
   SDL_AddEventWatch(watch_window_events, nullptr);
   if (SDL_Surface* icon = sdl::surface_from_picture(icon_picture)) {

@@ -14,6 +14,11 @@ namespace platform::sdl {
 bool video_init();
 // The game window, or nullptr before the screen is open.
 SDL_Window* game_window();
+// The flags the game window is made with, in full screen or as a window.
+// Where full screen is the page's (in a browser) this also asks for it.
+Uint32 screen_window_flags(bool full_screen);
+// Puts the game window in full screen or back; false when that failed.
+bool set_screen_full(SDL_Window* window, bool full);
 // Where the picture lies in the game window (640x480 at (0, 0) before the
 // screen is open).
 Rect picture_area();

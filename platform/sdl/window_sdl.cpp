@@ -21,6 +21,13 @@ bool on_wayland() {
   return driver != nullptr && std::string_view(driver) == "wayland";
 }
 
+bool has_video_driver(std::string_view name) {
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    if (name == SDL_GetVideoDriver(i)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool windows_init() {
@@ -33,8 +40,11 @@ bool windows_init() {
   // Left to itself SDL falls back to a display of its own in memory where
   // there is none (over ssh, on a text console), and the game would wait
   // there for ever for a player who cannot see it. A driver the player names
-  // in SDL_VIDEODRIVER still wins over this.
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  // in SDL_VIDEODRIVER still wins over this. A browser's SDL has neither
+  // desktop, only its page, and is left to choose that.
+  if (has_video_driver("x11") || has_video_driver("wayland")) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+  }
   const bool ready = SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
   // The desktop is joined once, for the launcher and the game window alike:
   // joining it again after the launcher closed took about 100 ms. Without a

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/pictures.h"
+#include "platform/window.h"
 #include "shell/save/data_folder.h"
 #include "shell/save/file_rewrite.h"
 
@@ -64,10 +65,15 @@ std::vector<char> bitmap_file(int width, int height, std::span<const platform::P
 
 // Like the settings: the last screenshot stays until a new one is complete.
 // One that cannot be saved is dropped; the game goes on.
+// In a browser's page the file is also offered as a download, since the
+// player cannot reach the page's storage.
 void save_file(const std::vector<char>& file) {
   if (!make_data_folder()) return;
-  std::optional<Rewrite> rewrite = begin_rewrite(data_file(file_name));
-  if (rewrite) finish_rewrite(*rewrite, std::string_view(file.data(), file.size()));
+  const std::string path = data_file(file_name);
+  std::optional<Rewrite> rewrite = begin_rewrite(path);
+  if (!rewrite || !finish_rewrite(*rewrite, std::string_view(file.data(), file.size()))) return;
+  platform::keep_written_files();
+  platform::offer_download(path);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "shell/save/settings.h"
 
 #include "game/world.h"
+#include "platform/window.h"
 #include "shell/save/data_folder.h"
 #include "shell/save/settings_file.h"
 
@@ -33,6 +34,7 @@ void write_settings() {
   settings_write_integer("UseAudio", game.use_audio);
   settings_write_integer("UseMusic", game.use_music);
   settings_close();
+  platform::keep_written_files();
 }
 
 }  // namespace sky

@@ -121,7 +121,9 @@ class KeyboardTest(unittest.TestCase):
             self.assertFalse(player.message_shown(get_ready, "GAME OVER", 200))
             fired = False  # a shell seen spent
 
-            # The player fires for 20 s, then lets the rocks win.
+            # The player fires for 20 s, and on until a shell is seen fired
+            # (on a busy machine aiming by screenshots may take that long),
+            # then lets the rocks win.
             stop_firing = time.monotonic() + 20
             deadline = time.monotonic() + 300
             while time.monotonic() < deadline:
@@ -129,7 +131,7 @@ class KeyboardTest(unittest.TestCase):
                 if player.message_shown(picture, "GAME OVER", 200):
                     break
                 target = player.rock_target(picture)
-                if target is None or time.monotonic() > stop_firing:
+                if target is None or (fired and time.monotonic() > stop_firing):
                     continue
                 player.aim_with_keys(x, window, target)
                 x.key("z" if target[0] < 320 else "x")

@@ -1,0 +1,18 @@
+// On the desktop the game has a window of its own and no page: files stay
+// where they are written and nothing hides the game from the program.
+#include <string>
+
+#include "platform/window.h"
+
+namespace platform {
+
+bool in_page() {
+  return false;
+}
+bool take_page_hidden() {
+  return false;
+}
+void keep_written_files() {}
+void offer_download(const std::string& /*path*/) {}
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+// The game in a browser's page, which the player may close at any moment
+// without the program hearing of it: what it saves and when, and the pause
+// when the page is hidden. On the desktop none of it happens.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/world.h"
+#include "platform/headless.h"
+#include "shell/program.h"
+#include "tests/support/temp_dir.h"
+
+namespace sky {
+namespace {
+
+namespace headless = platform::headless;
+using platform::Key;
+
+class PageTest : public ::testing::Test {
+ protected:
+  void start(bool in_page) {
+    headless::reset();
+    headless::set_in_page(in_page);
+    ASSERT_TRUE(start_up());
+  }
+  bool saved() const { return std::filesystem::exists(dir_.file("Skyward.dat")); }
+  std::string settings() const { return testing::file_bytes(dir_.file("Skyward.dat")); }
+  testing::TempDir dir_;
+};
+
+// The last city falls: GAME OVER shows for six seconds, then the attract
+// pages come back with the score among today's best.
+TEST_F(PageTest, SavedAsAGameEndsAndAsGameOverEndsOnlyInAPage) {
+  for (const bool in_page : {false, true}) {
+    SCOPED_TRACE(in_page ? "page" : "desktop");
+    std::filesystem::remove(dir_.file("Skyward.dat"));
+    start(in_page);
+    game.mode = GameMode::Playing;
+    game.score = 5432;  // above the first high score, 4855
+    for (City& city : cities) city.upright = 0;
+    run_frame();
+    ASSERT_EQ(game.mode, GameMode::GameOver);
+    EXPECT_EQ(saved(), in_page);
+    if (in_page) {
+      EXPECT_NE(settings().find("HiScore = 5432"), std::string::npos) << settings();
+    }
+    std::filesystem::remove(dir_.file("Skyward.dat"));
+    headless::advance_ms(6100);
+    run_frame();
+    ASSERT_EQ(game.mode, GameMode::TodaysBestPage);
+    EXPECT_EQ(saved(), in_page);
+    shut_down();
+    EXPECT_TRUE(saved());  // the end of the run saves everywhere
+  }
+}
+
+// Each save is copied into the page's lasting storage; F12 also offers the
+// screenshot as a download.
+TEST_F(PageTest, SavesAreKeptAndTheScreenshotOffered) {
+  start(true);
+  headless::set_key(Key::F12, true);
+  run_frame();
+  headless::set_key(Key::F12, false);
+  run_frame();
+  ASSERT_EQ(headless::downloads().size(), 1U);
+  EXPECT_EQ(headless::downloads()[0], dir_.file("screen.bmp"));
+  EXPECT_EQ(headless::files_kept(), 1);
+  shut_down();
+  EXPECT_EQ(headless::files_kept(), 2);
+}
+
+// A hidden page pauses the game as P does and saves at once; only P (or
+// Start) ends that pause.
+TEST_F(PageTest, HiddenPagePausesAndSavesUntilP) {
+  start(true);
+  game.mode = GameMode::Playing;
+  game.hi_score = 777;
+  run_frame();
+  const int presented = headless::presented_frames();
+  headless::hide_page();
+  // The pause polls P: up three times, then down, then up (released).
+  headless::script_key_presses(Key::P, {false, false, false, false, true, false});
+  run_frame();
+  EXPECT_NE(settings().find("HiScore = 777"), std::string::npos) << settings();
+  EXPECT_EQ(headless::presented_frames(), presented + 1);
+  EXPECT_GE(headless::sleeps(), 4);
+  EXPECT_EQ(game.mode, GameMode::Playing);
+  EXPECT_EQ(game.quit_requested, 0);
+}
+
+}  // namespace
+}  // namespace sky

@@ -1,0 +1,193 @@
+"""A small client of Chromium's DevTools protocol: starts headless Chromium
+on a page, evaluates JavaScript in it, sends mouse and keys as a player's
+input (the page sees them as trusted events, gestures included), and takes
+screenshots. Runs under Debian's Python with python3-websocket."""
+import base64
+import json
+import os
+import shutil
+import socket
+import subprocess
+import tempfile
+import time
+import urllib.request
+
+import websocket
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+class Browser:
+    """Headless Chromium with one page. The profile folder (and with it the
+    page's IndexedDB) outlives a restart() unless the Browser is closed."""
+
+    def __init__(self, width=1024, height=768, profile=None):
+        self.width, self.height = width, height
+        self.profile = profile or tempfile.mkdtemp(prefix="skyward-chromium-")
+        self.process = None
+        self.ws = None
+        self.next_id = 0
+        self.console = []
+        self.errors = []
+        self.start()
+
+    def start(self):
+        port = free_port()
+        self.process = subprocess.Popen(
+            ["chromium", "--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic",
+             "--no-first-run", "--disable-background-networking", "--disable-component-update",
+             "--disable-sync", "--mute-audio", f"--window-size={self.width},{self.height}",
+             f"--user-data-dir={self.profile}", f"--remote-debugging-port={port}",
+             "about:blank"],
+            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        deadline = time.monotonic() + 30
+        page = None
+        while page is None:
+            if time.monotonic() > deadline:
+                raise RuntimeError("Chromium's DevTools did not answer in 30 s")
+            try:
+                with urllib.request.urlopen(f"http://127.0.0.1:{port}/json", timeout=2) as r:
+                    pages = [t for t in json.load(r) if t.get("type") == "page"]
+                page = pages[0] if pages else None
+            except OSError:
+                time.sleep(0.2)
+        self.ws = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=60,
+                                              suppress_origin=True)
+        for domain in ("Page", "Runtime", "Log"):
+            self.call(f"{domain}.enable")
+
+    def restart(self):
+        """Closes the browser as a player would and starts it again on the
+        same profile."""
+        self.stop()
+        self.start()
+
+    def stop(self):
+        if self.ws is not None:
+            try:
+                self.call("Browser.close")
+            except Exception:  # noqa: BLE001 - it may close before answering
+                pass
+            self.ws.close()
+            self.ws = None
+        if self.process is not None:
+            try:
+                self.process.wait(timeout=15)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+            self.process = None
+
+    def close(self):
+        self.stop()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def _note(self, message):
+        method = message.get("method")
+        params = message.get("params", {})
+        if method == "Runtime.consoleAPICalled":
+            text = " ".join(str(a.get("value", a.get("description", ""))) for a in params["args"])
+            self.console.append(f"{params['type']}: {text}")
+            if params["type"] == "error":
+                self.errors.append(text)
+        elif method == "Runtime.exceptionThrown":
+            details = params["exceptionDetails"]
+            text = details.get("exception", {}).get("description", details.get("text", ""))
+            self.console.append(f"exception: {text}")
+            self.errors.append(text)
+        elif method == "Log.entryAdded":
+            entry = params["entry"]
+            self.console.append(f"log {entry['level']}: {entry['text']}")
+            if entry["level"] == "error":
+                self.errors.append(entry["text"])
+
+    def call(self, method, **params):
+        self.next_id += 1
+        mine = self.next_id
+        self.ws.send(json.dumps({"id": mine, "method": method, "params": params}))
+        while True:
+            message = json.loads(self.ws.recv())
+            if message.get("id") == mine:
+                if "error" in message:
+                    raise RuntimeError(f"{method}: {message['error']}")
+                return message.get("result", {})
+            self._note(message)
+
+    def evaluate(self, expression, await_promise=False):
+        result = self.call("Runtime.evaluate", expression=expression, returnByValue=True,
+                           awaitPromise=await_promise)
+        if "exceptionDetails" in result:
+            raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
+        return result["result"].get("value")
+
+    def open(self, url):
+        self.call("Page.navigate", url=url)
+
+    def reload(self):
+        self.call("Page.reload", ignoreCache=True)
+
+    def wait_for(self, expression, timeout=30, what=None):
+        """Polls a JavaScript expression until it is true; returns its value."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                value = self.evaluate(expression)
+            except RuntimeError:
+                value = None
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise AssertionError(f"waited {timeout} s for {what or expression}")
+            time.sleep(0.05)
+
+    def mouse(self, kind, x, y, button="left"):
+        buttons = {"none": 0, "left": 1, "right": 2}[button] if kind == "mousePressed" else 0
+        self.call("Input.dispatchMouseEvent", type=kind, x=x, y=y, button=button,
+                  buttons=buttons, clickCount=1)
+
+    def click(self, x, y, button="left", hold_s=0.05):
+        self.mouse("mouseMoved", x, y, "none")
+        self.mouse("mousePressed", x, y, button)
+        time.sleep(hold_s)
+        self.mouse("mouseReleased", x, y, button)
+
+    def key(self, key, code, key_code, hold_s=0.05):
+        common = dict(key=key, code=code, windowsVirtualKeyCode=key_code,
+                      nativeVirtualKeyCode=key_code)
+        self.call("Input.dispatchKeyEvent", type="rawKeyDown", **common)
+        time.sleep(hold_s)
+        self.call("Input.dispatchKeyEvent", type="keyUp", **common)
+
+    def screenshot(self, path):
+        data = self.call("Page.captureScreenshot", format="png")["data"]
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(data))
+
+    def canvas_rgb(self):
+        """The canvas's pixels as (width, height, bytes RGB)."""
+        value = self.evaluate("""(() => {
+            const c = document.getElementById('canvas');
+            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            let s = '';
+            for (let i = 0; i < d.length; i += 4) {
+              s += String.fromCharCode(d[i], d[i + 1], d[i + 2]);
+            }
+            return [c.width, c.height, btoa(s)];
+        })()""")
+        return value[0], value[1], base64.b64decode(value[2])
+
+
+def server(folder):
+    """Starts tools/web/serve.py on a free port; returns (process, url)."""
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    port = free_port()
+    process = subprocess.Popen(
+        ["/usr/bin/python3", os.path.join(root, "tools", "web", "serve.py"), folder, str(port)],
+        stdout=subprocess.PIPE, text=True)
+    line = process.stdout.readline()
+    url = line.split(" at ")[1].split(" ")[0]
+    return process, url
