@@ -83,8 +83,11 @@ build_web() {
   # finds their modules only through NODE_PATH; Node 20's own fetch replaces
   # the one the output would use under Node (and in configure checks).
   export NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
+  # The libraries are found through their pkg-config files; CMake looks for
+  # the files they name only under Emscripten's own folder and the prefix.
   PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig emcmake cmake -S . -B build-web -G Ninja \
-    -DCMAKE_BUILD_TYPE=Release -DSKYWARD_WEB_DIR="$PWD/dist/web" "$@" >/dev/null
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    -DSKYWARD_WEB_DIR="$PWD/dist/web" "$@" >/dev/null
   cmake --build build-web -j "$(nproc)"
 }
 
@@ -111,10 +114,15 @@ case "$mode" in
     echo "$PWD/dist/${debs[0]##*/}"
     ;;
   test)
-    install_missing "${build_packages[@]}" "${package_packages[@]}" "${test_packages[@]}"
+    install_missing "${build_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" \
+      "${web_packages[@]}" "${web_test_packages[@]}"
     werror=OFF
     [ "${CI:-}" = "true" ] && werror=ON
-    build build -DSKYWARD_WERROR=$werror -DSKYWARD_TESTS=ON -DSKYWARD_BENCH=ON
+    # The browser version first: the desktop's tests include the one that
+    # plays it in Chromium.
+    build_web -DSKYWARD_WERROR=$werror
+    build build -DSKYWARD_WERROR=$werror -DSKYWARD_TESTS=ON -DSKYWARD_BENCH=ON \
+      -DSKYWARD_WEB_TEST_DIR="$PWD/dist/web"
     tools/check_layering.sh
     ctest --test-dir build --output-on-failure --no-tests=error -j 2
     # The unit and whole-frame tests once more under AddressSanitizer and

@@ -43,7 +43,7 @@ class Browser:
              "--disable-sync", "--mute-audio", f"--window-size={self.width},{self.height}",
              f"--user-data-dir={self.profile}", f"--remote-debugging-port={port}",
              "about:blank"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 30
         page = None
         while page is None:

@@ -1,0 +1,321 @@
+"""The browser version as a player meets it, in headless Chromium driven
+through its DevTools protocol, on the page served from 127.0.0.1: the
+launcher and its boxes, the start button (which lets the page play sound),
+the first attract page against the desktop program's own picture of it, a
+game played to GAME OVER for a new high score, kept across a reload and a
+browser restart, 76 game frames a second, Escape back to the launcher, and
+not one error in the console. On a failure the page's screenshot and
+console are kept in build/e2e-failures/."""
+import os
+import sys
+import time
+import unittest
+
+import numpy as np
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
+
+import cdp  # noqa: E402
+import player  # noqa: E402
+from xsession import GAME_TITLE, XSession  # noqa: E402
+
+WEB_DIR = os.environ.get("SKYWARD_WEB_DIR", "")
+FAILURES = os.path.join(os.environ.get("SKYWARD_BUILD_DIR", "/tmp"), "e2e-failures")
+DATA = "/home/web_user/.local/share/skyward"
+SETTINGS = (b"[Game Data]\r\nHiScore = 0\r\nFullScreen = 0\r\nUseAudio = 1\r\n"
+            b"UseMusic = 1\r\n")
+# The launcher: its size, the three boxes (15 x 15) and the start button.
+LAUNCHER = (310, 205)
+BOXES = [(55, 81), (55, 104), (55, 127)]
+START_BUTTON = (231 + 26, 69 + 38)
+# The score's and the top score's digits on the score line.
+SCORE_DIGITS = (130, 0, 330, 40)
+TOP_DIGITS = (490, 0, 640, 40)
+
+
+def star_colour(p):
+    """A colour one of the twinkling stars may have (or black)."""
+    r, g, b = int(p[0]), int(p[1]), int(p[2])
+    return ((r, g, b) in ((0, 0, 0), (255, 255, 255))
+            or (r <= 100 and g <= 100 and 200 <= b <= 250)
+            or (100 <= r <= 200 and 100 <= g <= 200 and 150 <= b <= 250))
+
+
+def differences(a, b):
+    """Pixels where two pictures differ, but for the stars: each picture has
+    its own starfield, so a pixel where either shows a star's colour (or
+    black) over the other's star or black is no difference. Returns the
+    count of real differences and of excused ones."""
+    differ = np.argwhere(np.any(a != b, axis=2))
+    real = 0
+    for y, x in differ:
+        if not (star_colour(a[y, x]) and star_colour(b[y, x])):
+            real += 1
+    return real, len(differ) - real
+
+
+class Page:
+    """The game's page in the browser."""
+
+    def __init__(self, browser, url):
+        self.b = browser
+        self.url = url
+
+    def open(self):
+        self.b.open(self.url)
+        self.wait_launcher()
+
+    def size(self):
+        return tuple(self.b.evaluate("[canvas.width, canvas.height]") or (0, 0))
+
+    def wait_launcher(self):
+        self.b.wait_for(f"canvas.width == {LAUNCHER[0]} && canvas.height == {LAUNCHER[1]}", 30,
+                        "the launcher")
+
+    def wait_game(self):
+        self.b.wait_for("canvas.width == 640 && canvas.height == 480", 30, "the game's picture")
+
+    def to_page(self, x, y):
+        """A canvas pixel's place on the page, through the page's scaling."""
+        left, top, width, height = self.b.evaluate(
+            "(() => { const r = canvas.getBoundingClientRect();"
+            " return [r.left, r.top, r.width, r.height]; })()")
+        w, h = self.size()
+        return left + (x + 0.5) * width / w, top + (y + 0.5) * height / h
+
+    def click(self, x, y, button="left"):
+        self.b.click(*self.to_page(x, y), button=button)
+
+    def picture(self):
+        w, h, rgb = self.b.canvas_rgb()
+        return np.frombuffer(rgb, np.uint8).reshape(h, w, 3).astype(np.int32)
+
+    def box_states(self):
+        picture = self.picture()
+        states = []
+        for bx, by in BOXES:
+            face = picture[by + 2:by + 13, bx + 2:bx + 13].reshape(-1, 3)
+            ink = int((face.max(axis=1) < 64).sum())
+            white = int((face == 255).all(axis=1).sum())
+            states.append(True if ink >= 20 else False if white == len(face) else None)
+        return states
+
+    def wait_boxes(self, expected):
+        cdp_wait(lambda: self.box_states() == expected, 10, f"boxes {expected}")
+
+    def wait_message(self, text, y, timeout=20):
+        return cdp_wait(lambda: [p] if player.message_shown(p := self.picture(), text, y)
+                        else None, timeout, f"'{text}' on the page")[0]
+
+    def saved_settings(self):
+        """Skyward.dat as the page's lasting storage (IndexedDB) holds it."""
+        return self.b.evaluate(f"""new Promise((resolve) => {{
+            const open = indexedDB.open('{DATA}');
+            open.onerror = () => resolve(null);
+            open.onsuccess = () => {{
+              const db = open.result;
+              if (!db.objectStoreNames.contains('FILE_DATA')) {{ db.close(); resolve(null); return; }}
+              const get = db.transaction('FILE_DATA').objectStore('FILE_DATA')
+                  .get('{DATA}/Skyward.dat');
+              get.onsuccess = () => {{
+                db.close();
+                const c = get.result && get.result.contents;
+                resolve(c ? String.fromCharCode(...c) : null);
+              }};
+              get.onerror = () => {{ db.close(); resolve(null); }};
+            }};
+          }})""", await_promise=True)
+
+    def frames(self):
+        return self.b.evaluate("Module._skyward_paced_frames()")
+
+
+def cdp_wait(predicate, timeout, what):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError(f"waited {timeout} s for {what}")
+        time.sleep(0.05)
+
+
+def desktop_attract_pages():
+    """The desktop program's first attract page at rest, windowed, with the
+    same settings: the pictures the page must show but for its stars, one for
+    each frame of the title's glint."""
+    with XSession() as x:
+        directory = x.program_copy(settings=SETTINGS.replace(b"UseAudio = 1", b"UseAudio = 0"))
+        x.start_game(directory, env={"SDL_AUDIODRIVER": "dummy"})
+        window = x.wait_window(GAME_TITLE)
+        x.wait_focus(window)
+        # The text slides in for 2.6 s; the page then stays for seconds.
+        time.sleep(3.5)
+        pictures = []
+        for _ in range(12):
+            picture = player.window_picture(x, window)
+            if all(differences(picture, p)[0] > 0 for p in pictures):
+                pictures.append(picture)
+        x.key("Escape", window=window)
+        if not 1 <= len(pictures) <= 3:
+            raise AssertionError(f"{len(pictures)} different pictures of the page at rest")
+        return pictures
+
+
+class BrowserTest(unittest.TestCase):
+    def setUp(self):
+        if not WEB_DIR or not os.path.isfile(os.path.join(WEB_DIR, "skyward.wasm")):
+            self.fail(f"no browser build in SKYWARD_WEB_DIR ({WEB_DIR!r}): tools/dev.sh test "
+                      "builds it")
+        self.server, self.url = cdp.server(WEB_DIR)
+        self.browser = cdp.Browser(1024, 768)
+        self.page = Page(self.browser, self.url)
+
+    def tearDown(self):
+        self.browser.close()
+        self.server.terminate()
+        self.server.wait()
+        self.server.stdout.close()
+
+    def report(self):
+        """Keeps the page's screenshot and prints its console."""
+        os.makedirs(FAILURES, exist_ok=True)
+        shot = os.path.join(FAILURES, f"test_browser-{time.strftime('%Y%m%d-%H%M%S')}.png")
+        try:
+            self.browser.screenshot(shot)
+            print(f"--- screenshot kept: {shot}")
+        except Exception as e:  # noqa: BLE001 - the report goes on
+            print(f"--- no screenshot: {e}")
+        print("--- the browser's console:")
+        print("\n".join(self.browser.console) or "(nothing)")
+
+    def seed_settings(self):
+        """A player whose record is 0 and who plays in a window: the file the
+        page's storage would hold after such a game, put there before the
+        page loads again."""
+        self.browser.evaluate(f"""new Promise((resolve, reject) => {{
+            const open = indexedDB.open('{DATA}', 21);
+            open.onupgradeneeded = () => {{
+              const store = open.result.createObjectStore('FILE_DATA');
+              store.createIndex('timestamp', 'timestamp', {{unique: false}});
+            }};
+            open.onerror = () => reject(open.error);
+            open.onsuccess = () => {{
+              const db = open.result;
+              const put = db.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA')
+                  .put({{timestamp: new Date(), mode: 33206,
+                         contents: new Uint8Array({list(SETTINGS)})}}, '{DATA}/Skyward.dat');
+              put.onsuccess = () => {{ db.close(); resolve(true); }};
+              put.onerror = () => reject(put.error);
+            }};
+          }})""", await_promise=True)
+
+    def play_to_game_over(self):
+        """Fires at the rocks (left cannon at those on the left) for 20 s
+        and until a rock is hit, then lets the rocks win."""
+        page = self.page
+        page.click(320, 240)
+        x0, y0, x1, y1 = SCORE_DIGITS
+        nothing = page.wait_message("GET READY", 150)[y0:y1, x0:x1]
+        stop_firing = time.monotonic() + 20
+        deadline = time.monotonic() + 300
+        while time.monotonic() < deadline:
+            picture = page.picture()
+            if player.message_shown(picture, "GAME OVER", 200):
+                return picture
+            target = player.rock_target(picture)
+            scored = differences(picture[y0:y1, x0:x1], nothing)[0] > 0
+            if target is None or (scored and time.monotonic() > stop_firing):
+                continue
+            page.click(*target, button="left" if target[0] < 320 else "right")
+        self.fail("no GAME OVER within 300 s")
+
+    def test_a_player_in_the_browser(self):
+        try:
+            self.play_in_the_browser()
+        except BaseException:
+            self.report()
+            raise
+
+    def play_in_the_browser(self):
+        page = self.page
+        page.open()
+        # The boxes toggle, and back.
+        page.wait_boxes([True, True, True])
+        for i in range(3):
+            expected = [True, True, True]
+            expected[i] = False
+            page.click(BOXES[i][0] + 7, BOXES[i][1] + 7)
+            page.wait_boxes(expected)
+            page.click(BOXES[i][0] + 7, BOXES[i][1] + 7)
+            page.wait_boxes([True, True, True])
+
+        # A record of 0, in a window, read back from the page's storage.
+        self.seed_settings()
+        page.open()
+        page.wait_boxes([False, True, True])
+
+        # The start button starts the run and lets the page play sound.
+        page.click(*START_BUTTON)
+        page.wait_game()
+        self.browser.wait_for("Module.SDL2 && Module.SDL2.audioContext && "
+                              "Module.SDL2.audioContext.state === 'running'", 10,
+                              "the page's sound running")
+        self.assertEqual(self.browser.evaluate("canvas.style.width"), "640px")
+
+        # The first attract page: the desktop program's picture, but for the
+        # stars.
+        references = desktop_attract_pages()
+        found = {}
+
+        def agrees():
+            picture = page.picture()
+            for reference in references:
+                real, excused = differences(picture, reference)
+                found.update(real=real, excused=excused)
+                if real == 0:
+                    return True
+            return False
+        cdp_wait(agrees, 20, "the attract page as the desktop shows it")
+        self.assertLessEqual(found["excused"], 200, "more differences than two starfields make")
+
+        # 76 game frames a second over 10 s.
+        start, frames = time.monotonic(), page.frames()
+        time.sleep(10)
+        rate = (page.frames() - frames) / (time.monotonic() - start)
+        print(f"game frames a second: {rate:.2f}")
+        self.assertAlmostEqual(rate, 76.0, delta=0.5)
+
+        # A game to GAME OVER: the new record is saved as the game ends.
+        game_over = self.play_to_game_over()
+        record = int(page.saved_settings().split("HiScore = ")[1].split("\r")[0])
+        print(f"record saved at GAME OVER: {record}")
+        self.assertGreater(record, 0, "no rock hit: no new high score")
+
+        # After a reload, and after the browser was closed and started
+        # again, the record shows as TOP.
+        for again in (self.browser.reload, self.browser.restart):
+            again()
+            if again == self.browser.restart:
+                page.open()
+            page.wait_launcher()
+            page.click(*START_BUTTON)
+            page.wait_game()
+            x0, y0, x1, y1 = TOP_DIGITS
+            cdp_wait(lambda: differences(page.picture()[y0:y1, x0:x1],
+                                         game_over[y0:y1, x0:x1])[0] == 0,
+                     10, f"TOP {record} after {again.__name__}")
+
+        # Escape ends the run; the launcher comes back.
+        self.browser.key("Escape", "Escape", 27)
+        page.wait_launcher()
+        self.assertIn(f"HiScore = {record}", page.saved_settings())
+
+        errors = [e for e in self.browser.errors]
+        self.assertEqual(errors, [], "errors in the console")
+
+
+if __name__ == "__main__":
+    unittest.main()
