@@ -111,7 +111,7 @@ void present_on(SDL_Window* window, std::span<const Pixel> pixels, int width, in
   if (source == nullptr) return;
   SDL_BlitSurface(source, nullptr, target, nullptr);
   SDL_FreeSurface(source);
-  SDL_UpdateWindowSurface(window);
+  sdl::show_window_surface(window, nullptr, 0);
 }
 
 bool is_dialog_window(Uint32 window_id) {

@@ -145,7 +145,7 @@ void paint(SDL_Surface* surface) {
   scale_changes(surface, frame_buffer(), whole ? screen->whole_picture : changes);
   if (whole) screen->update_rects.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
   if (screen->update_rects.empty()) return;
-  SDL_UpdateWindowSurfaceRects(screen->window, screen->update_rects.data(),
+  sdl::show_window_surface(screen->window, screen->update_rects.data(),
                                static_cast<int>(screen->update_rects.size()));
 }
 

@@ -19,6 +19,9 @@ SDL_Window* game_window();
 Uint32 screen_window_flags(bool full_screen);
 // Puts the game window in full screen or back; false when that failed.
 bool set_screen_full(SDL_Window* window, bool full);
+// Sends the window surface's rectangles (the whole surface when count is 0)
+// to the screen.
+void show_window_surface(SDL_Window* window, const SDL_Rect* rects, int count);
 // Where the picture lies in the game window (640x480 at (0, 0) before the
 // screen is open).
 Rect picture_area();

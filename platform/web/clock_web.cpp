@@ -31,9 +31,19 @@ struct Pacing {
 Pacing pacing;
 Prng prng;
 
-// The work of the last frames in microseconds, for the page's figures.
-std::array<std::uint32_t, 1024> work_us{};
-std::uint32_t work_count = 0;
+// The last frames' figures in microseconds, for the page's benchmark: each
+// frame's work (from its start to its pace), and how late it started after
+// its moment on the timeline.
+struct FrameFigures {
+  std::array<std::uint32_t, 1024> work_us{};
+  std::array<std::uint32_t, 1024> late_us{};
+  std::uint32_t count = 0;
+};
+FrameFigures figures;
+
+std::uint32_t micros(double ms) {
+  return static_cast<std::uint32_t>(std::max(0.0, ms * 1000.0));
+}
 
 }  // namespace
 }  // namespace platform
@@ -94,16 +104,16 @@ void pacing_set_rate(int rate) {
 void pace_frame() {
   ++pacing.frames;
   if (pacing.period == 0.0) return;
-  const double now = page_now_ms();
-  work_us[work_count % work_us.size()] =
-      static_cast<std::uint32_t>(std::max(0.0, (now - pacing.work_start) * 1000.0));
-  ++work_count;
+  const std::size_t slot = figures.count % figures.work_us.size();
+  figures.work_us[slot] = micros(page_now_ms() - pacing.work_start);
   pacing.due += pacing.period;
   while (pacing.due > pacing.shown) {
     pacing.shown = wait_animation_frame();
     if (pacing.shown - pacing.due > stall_ms) pacing.due = pacing.shown;
   }
   pacing.work_start = page_now_ms();
+  figures.late_us[slot] = micros(pacing.work_start - pacing.due);
+  ++figures.count;
 }
 
 std::uint64_t paced_frames() {
@@ -119,21 +129,30 @@ int random(int n) {
 
 }  // namespace platform
 
-// For the page's own figures and tests: frames paced so far, and the work
-// (in microseconds) of the last frames, oldest first, into a buffer.
+// For the page's figures and tests: the frames paced so far, and the
+// figures of the last frames (oldest first) copied into a buffer.
+namespace {
+
+int copy_last(const std::array<std::uint32_t, 1024>& ring, std::uint32_t* out, int capacity) {
+  const std::uint32_t count = platform::figures.count;
+  const auto kept = static_cast<int>(std::min<std::uint32_t>(count, ring.size()));
+  const int n = std::min(kept, capacity);
+  for (int i = 0; i < n; ++i) {
+    out[i] = ring[(count - static_cast<std::uint32_t>(n - i)) % ring.size()];
+  }
+  return n;
+}
+
+}  // namespace
+
 extern "C" {
 EMSCRIPTEN_KEEPALIVE double skyward_paced_frames() {
   return static_cast<double>(platform::paced_frames());
 }
 EMSCRIPTEN_KEEPALIVE int skyward_frame_work(std::uint32_t* out, int capacity) {
-  using platform::work_count;
-  using platform::work_us;
-  const auto kept = static_cast<int>(std::min<std::uint32_t>(work_count, work_us.size()));
-  const int n = std::min(kept, capacity);
-  for (int i = 0; i < n; ++i) {
-    out[i] = work_us[(work_count - static_cast<std::uint32_t>(n) + static_cast<std::uint32_t>(i)) %
-                     work_us.size()];
-  }
-  return n;
+  return copy_last(platform::figures.work_us, out, capacity);
+}
+EMSCRIPTEN_KEEPALIVE int skyward_frame_lateness(std::uint32_t* out, int capacity) {
+  return copy_last(platform::figures.late_us, out, capacity);
 }
 }

@@ -1,0 +1,174 @@
+#!/usr/bin/env python3
+"""Measures the browser version as a player meets it, in headless Chromium on
+the page served from 127.0.0.1, beside the desktop program under Xvfb in the
+same run:
+
+- the download: skyward.wasm, skyward.js and the two modules (and the page),
+  plain and gzipped;
+- the time from the page's load to the launcher drawn;
+- on the attract pages and in play (the cross-hair swept over the field,
+  both cannons firing): game frames a second, how late frames start after
+  their moment on the 1/76 s timeline, the work of a frame (from its start
+  to its pace, presenting included) p50 and p99, and the CPU of all the
+  browser's processes in % of one core, with the desktop program's CPU in
+  the same stretches.
+
+usage: /usr/bin/python3 bench/run_web.py [--web DIR] [--build DIR] [--seconds N]
+Run it on an otherwise idle machine.
+"""
+import argparse
+import gzip
+import os
+import statistics
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "web"))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
+sys.path.insert(0, HERE)
+import cdp  # noqa: E402
+import run_xvfb  # noqa: E402
+import xsession  # noqa: E402
+
+DOWNLOAD = ["skyward.wasm", "skyward.js", "intro.xm", "game.xm", "index.html"]
+# Records when the launcher is first drawn, in the page's own time.
+WATCH_LAUNCHER = """
+(function watch() {
+  const c = document.getElementById('canvas');
+  if (c && c.width === 310) { window.skywardLauncherAt = performance.now(); return; }
+  requestAnimationFrame(watch);
+})();
+"""
+
+
+def browser_pids(root):
+    """The browser and every process under it."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat") as f:
+                    ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+            except OSError:
+                continue
+            children.setdefault(ppid, []).append(int(entry))
+    found, todo = [], [root]
+    while todo:
+        pid = todo.pop()
+        found.append(pid)
+        todo.extend(children.get(pid, []))
+    return found
+
+
+def cpu_of(pids):
+    total = 0.0
+    for pid in pids:
+        try:
+            total += run_xvfb.cpu_seconds(pid)
+        except OSError:
+            pass
+    return total
+
+
+def figures(browser, name):
+    values = browser.evaluate(f"""(() => {{
+        const n = 1024, p = Module._malloc(4 * n);
+        const got = Module._{name}(p, n);
+        const out = Array.from(Module.HEAPU32.subarray(p / 4, p / 4 + got));
+        Module._free(p);
+        return out;
+    }})()""")
+    values.sort()
+    return values[len(values) // 2] / 1000.0, values[int(len(values) * 0.99)] / 1000.0
+
+
+def stretch(browser, seconds, action=None):
+    pids = browser_pids(browser.process.pid)
+    frames0, cpu0, t0 = browser.evaluate("Module._skyward_paced_frames()"), cpu_of(pids), \
+        time.monotonic()
+    end = t0 + seconds
+    while time.monotonic() < end:
+        if action:
+            action()
+        else:
+            time.sleep(0.1)
+    t1 = time.monotonic()
+    frames1, cpu1 = browser.evaluate("Module._skyward_paced_frames()"), cpu_of(pids)
+    work = figures(browser, "skyward_frame_work")
+    late = figures(browser, "skyward_frame_lateness")
+    return {"fps": (frames1 - frames0) / (t1 - t0), "cpu": 100.0 * (cpu1 - cpu0) / (t1 - t0),
+            "work_p50": work[0], "work_p99": work[1], "late_p50": late[0], "late_p99": late[1]}
+
+
+def measure_web(web, seconds):
+    server, url = cdp.server(web)
+    browser = cdp.Browser(1024, 768)
+    try:
+        browser.call("Page.addScriptToEvaluateOnNewDocument", source=WATCH_LAUNCHER)
+        launchers = []
+        for _ in range(5):
+            browser.open(url)
+            browser.wait_for("window.skywardLauncherAt", 30, "the launcher")
+            launchers.append(browser.evaluate("window.skywardLauncherAt"))
+        left, top = browser.evaluate(
+            "(() => { const r = canvas.getBoundingClientRect(); return [r.left, r.top]; })()")
+        browser.click(left + 257, top + 107)
+        browser.wait_for("canvas.width == 640", 30, "the game")
+        time.sleep(1.0)
+        attract = stretch(browser, seconds)
+        left, top = browser.evaluate(
+            "(() => { const r = canvas.getBoundingClientRect(); return [r.left, r.top]; })()")
+        browser.click(left + 320, top + 200)
+        step = [0]
+
+        def sweep():
+            i = step[0]
+            step[0] += 1
+            browser.click(left + 40 + (i * 97) % 560, top + 40 + (i * 53) % 260,
+                          button="left" if i % 2 == 0 else "right", hold_s=0.12)
+            time.sleep(0.18)
+        play = stretch(browser, seconds, sweep)
+        return statistics.median(launchers), attract, play
+    finally:
+        browser.close()
+        server.terminate()
+        server.wait()
+        server.stdout.close()
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--web", default=os.path.join(HERE, "..", "dist", "web"))
+    parser.add_argument("--build", default=os.path.join(HERE, "..", "build"))
+    parser.add_argument("--seconds", type=float, default=10)
+    args = parser.parse_args()
+
+    total_plain = total_gz = 0
+    print("download (plain / gzip -9):")
+    for name in DOWNLOAD:
+        with open(os.path.join(args.web, name), "rb") as f:
+            data = f.read()
+        packed = len(gzip.compress(data, 9))
+        total_plain += len(data)
+        total_gz += packed
+        print(f"  {name:13s} {len(data) / 1e6:6.3f} MB  {packed / 1e6:6.3f} MB")
+    print(f"  {'all told':13s} {total_plain / 1e6:6.3f} MB  {total_gz / 1e6:6.3f} MB")
+
+    launcher_ms, attract, play = measure_web(args.web, args.seconds)
+    xsession.PROGRAM_DIR = os.path.join(args.build, "skyward")
+    desktop_args = argparse.Namespace(screen=(1024, 768), full_screen=False, seconds=args.seconds)
+    desktop = run_xvfb.measure_game(os.path.join(args.build, "bench", "skyward_measured"),
+                                    desktop_args)
+    print(f"machine: {os.cpu_count()} cores, load {os.getloadavg()[0]:.2f}; headless Chromium "
+          f"1024x768, the game at 640x480; {args.seconds:.0f} s per stretch")
+    print(f"page load to launcher drawn: {launcher_ms:.0f} ms (median of 5 loads)")
+    for name, web in (("attract", attract), ("play", play)):
+        print(f"{name:8s} fps {web['fps']:6.2f}  frame start late p50 {web['late_p50']:.2f} ms, "
+              f"p99 {web['late_p99']:.2f} ms  frame work p50 {web['work_p50']:.2f} ms, "
+              f"p99 {web['work_p99']:.2f} ms  browser cpu {web['cpu']:5.1f} %  "
+              f"desktop cpu {desktop[name + '_cpu']:5.1f} %")
+
+
+if __name__ == "__main__":
+    main()
