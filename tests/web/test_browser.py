@@ -110,6 +110,13 @@ class Page:
 
     def saved_settings(self):
         """Skyward.dat as the page's lasting storage (IndexedDB) holds it."""
+        return self.saved_entry("c ? String.fromCharCode(...c) : null")
+
+    def saved_time(self):
+        """When the page's storage last took Skyward.dat, in ms."""
+        return self.saved_entry("get.result ? get.result.timestamp.getTime() : null")
+
+    def saved_entry(self, value):
         return self.b.evaluate(f"""new Promise((resolve) => {{
             const open = indexedDB.open('{DATA}');
             open.onerror = () => resolve(null);
@@ -121,7 +128,7 @@ class Page:
               get.onsuccess = () => {{
                 db.close();
                 const c = get.result && get.result.contents;
-                resolve(c ? String.fromCharCode(...c) : null);
+                resolve({value});
               }};
               get.onerror = () => {{ db.close(); resolve(null); }};
             }};
@@ -287,6 +294,26 @@ class BrowserTest(unittest.TestCase):
         rate = (page.frames() - frames) / (time.monotonic() - start)
         print(f"game frames a second: {rate:.2f}")
         self.assertAlmostEqual(rate, 76.0, delta=0.5)
+
+        # A page hidden behind another tab pauses the game and saves; shown
+        # again, it stays paused until P.
+        saved = page.saved_time()
+
+        def still():
+            before = page.frames()
+            time.sleep(0.5)
+            return before if page.frames() == before else None
+        other = self.browser.call("Target.createTarget", url="about:blank")["targetId"]
+        self.browser.wait_for("document.visibilityState === 'hidden'", 10, "the page hidden")
+        cdp_wait(lambda: page.saved_time() != saved, 10, "the settings saved on the hide")
+        paused_at = cdp_wait(still, 10, "the game paused")
+        self.browser.call("Target.closeTarget", targetId=other)
+        self.browser.call("Page.bringToFront")
+        self.browser.wait_for("document.visibilityState === 'visible'", 10, "the page shown")
+        time.sleep(1)
+        self.assertEqual(page.frames(), paused_at, "the game ran on before P")
+        self.browser.key("p", "KeyP", 80)
+        cdp_wait(lambda: page.frames() > paused_at + 20, 10, "the game running after P")
 
         # A game to GAME OVER: the new record is saved as the game ends.
         game_over = self.play_to_game_over()
