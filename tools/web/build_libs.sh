@@ -108,6 +108,12 @@ setup_node() {
   say "node: $node ($("$node" --version)), NODE_OPTIONS=${NODE_OPTIONS:-}"
 }
 
+# The libraries are Debian 12's on every host, from the system's own mirror:
+# the same versions wherever the page is built, which Debian 12's Emscripten
+# and every later one build; and a mirror need not carry every source of a
+# newer suite (Debian 13's libxmp and zlib were missing from one we used).
+libraries_suite=bookworm
+
 # The mirror, main suite and keyring of the system's Debian archive, as
 # "URI SUITE KEYRING" (KEYRING may be empty): from the deb822 file, else from
 # the one-line sources.list. The -updates, -security and -backports suites are
@@ -171,6 +177,7 @@ refresh_index() {
   archive=$(debian_archive)
   [ -n "$archive" ] || die "no Debian archive found in /etc/apt/sources.list.d/debian.sources or /etc/apt/sources.list"
   read -r uri suite keyring <<<"$archive"
+  suite=$libraries_suite
   mkdir -p "$cache/apt/lists/partial"
   : >"$log"
   if [ -n "$keyring" ]; then
