@@ -121,10 +121,9 @@ bool video_init() {
   // megabytes on machines without a graphics driver. SDL's Wayland driver has
   // no such images of its own: there a window surface exists only through
   // its renderer, and without one nothing is ever drawn, so the compositor
-  // never shows the window. SDL reads this once, at the first window surface.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const bool x11 = driver != nullptr && std::string_view(driver) == "x11";
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, x11 ? "0" : "1");
+  // never shows the window. (A browser's page draws window surfaces on its
+  // canvas, as X does.) SDL reads this once, at the first window surface.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, on_wayland() ? "1" : "0");
   return true;
 }
 

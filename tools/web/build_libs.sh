@@ -305,7 +305,8 @@ build_libxmp() {
   )
 }
 
-# SDL2 with what the game uses: video (window surfaces, and the renderer),
+# SDL2 with what the game uses: video (window surfaces only: in a page they
+# are drawn on a 2D canvas, and SDL's renderer and OpenGL are left out),
 # audio, events, timers, joysticks and game controllers (with the virtual
 # joystick driver, which needs the HIDAPI option although Emscripten has no
 # HIDAPI), files, the base path and locale. Threads stay on in their generic
@@ -320,7 +321,8 @@ build_sdl2() {
   cmake_build "$log" "$source" "$work/build/sdl2" \
     -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_TESTS=OFF -DSDL_TEST_LIBRARY=OFF \
     -DSDL2_DISABLE_SDL2MAIN=ON -DSDL2_DISABLE_UNINSTALL=ON \
-    -DSDL_AUDIO=ON -DSDL_VIDEO=ON -DSDL_RENDER=ON -DSDL_EVENTS=ON -DSDL_TIMERS=ON \
+    -DSDL_AUDIO=ON -DSDL_VIDEO=ON -DSDL_RENDER=OFF -DSDL_OPENGL=OFF -DSDL_OPENGLES=OFF \
+    -DSDL_EVENTS=ON -DSDL_TIMERS=ON \
     -DSDL_JOYSTICK=ON -DSDL_HIDAPI=ON -DSDL_VIRTUAL_JOYSTICK=ON \
     -DSDL_THREADS=ON -DSDL_PTHREADS=OFF -DSDL_FILE=ON -DSDL_FILESYSTEM=ON \
     -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
