@@ -3,6 +3,7 @@
 // mounted over the data folder before the program starts (pre.js) and
 // copied into after every write.
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -31,7 +32,13 @@ EM_JS(void, page_keep_files, (), {
 
 EM_JS(void, page_offer_download, (const char* path), {
   var name = UTF8ToString(path);
-  var bytes = FS.readFile(name);
+  var bytes;
+  try {
+    bytes = FS.readFile(name);
+  } catch (e) {
+    console.warn('skyward: ' + name + ' cannot be offered: errno ' + e.errno);
+    return;
+  }
   var link = document.createElement('a');
   link.href = URL.createObjectURL(new Blob([bytes], {type: 'image/bmp'}));
   link.download = name.substring(name.lastIndexOf('/') + 1);
@@ -45,6 +52,14 @@ namespace platform {
 namespace {
 
 int hides_taken = 0;
+
+// Emscripten's file-creation mask starts at 0777, so a file made with the
+// mask's bits (as the saves make a new one) could not even be read back: the
+// settings would be lost at the next visit. Files are made as on a desktop.
+const bool creation_mask_set = [] {
+  ::umask(022);
+  return true;
+}();
 
 }  // namespace
 

@@ -7,7 +7,9 @@ browser restart, 76 game frames a second, Escape back to the launcher, and
 not one error in the console. On a failure the page's screenshot and
 console are kept in build/e2e-failures/."""
 import os
+import shutil
 import sys
+import tempfile
 import time
 import unittest
 
@@ -64,6 +66,14 @@ class Page:
 
     def open(self):
         self.b.open(self.url)
+        self.wait_launcher()
+
+    def reload(self):
+        """Loads the page again and waits for the new one's launcher."""
+        self.b.evaluate("window.skywardBeforeReload = true")
+        self.b.reload()
+        self.b.wait_for("!window.skywardBeforeReload && document.readyState === 'complete'", 30,
+                        "the page loaded again")
         self.wait_launcher()
 
     def size(self):
@@ -259,6 +269,17 @@ class BrowserTest(unittest.TestCase):
             page.click(BOXES[i][0] + 7, BOXES[i][1] + 7)
             page.wait_boxes([True, True, True])
 
+        # Full screen off, a run ended with Escape: the choice is saved in
+        # the page's storage and read back after a reload.
+        page.click(BOXES[0][0] + 7, BOXES[0][1] + 7)
+        page.wait_boxes([False, True, True])
+        page.click(*START_BUTTON)
+        page.wait_game()
+        self.browser.key("Escape", "Escape", 27)
+        page.wait_launcher()
+        page.reload()
+        page.wait_boxes([False, True, True])
+
         # A record of 0, in a window, read back from the page's storage.
         self.seed_settings()
         page.open()
@@ -287,6 +308,20 @@ class BrowserTest(unittest.TestCase):
             return False
         cdp_wait(agrees, 20, "the attract page as the desktop shows it")
         self.assertLessEqual(found["excused"], 200, "more differences than two starfields make")
+
+        # F12 offers the screenshot as a download.
+        downloads = tempfile.mkdtemp(prefix="skyward-downloads-")
+        try:
+            self.browser.call("Browser.setDownloadBehavior", behavior="allow",
+                              downloadPath=downloads)
+            self.browser.key("F12", "F12", 123)
+            shot = os.path.join(downloads, "screen.bmp")
+            cdp_wait(lambda: os.path.isfile(shot) and os.path.getsize(shot) == 54 + 640 * 480 * 3,
+                     10, "screen.bmp downloaded")
+            with open(shot, "rb") as f:
+                self.assertEqual(f.read(2), b"BM")
+        finally:
+            shutil.rmtree(downloads, ignore_errors=True)
 
         # 76 game frames a second over 10 s.
         start, frames = time.monotonic(), page.frames()
@@ -323,11 +358,10 @@ class BrowserTest(unittest.TestCase):
 
         # After a reload, and after the browser was closed and started
         # again, the record shows as TOP.
-        for again in (self.browser.reload, self.browser.restart):
+        for again in (page.reload, self.browser.restart):
             again()
             if again == self.browser.restart:
                 page.open()
-            page.wait_launcher()
             page.click(*START_BUTTON)
             page.wait_game()
             x0, y0, x1, y1 = TOP_DIGITS
