@@ -292,14 +292,17 @@ build_libpng() {
     "-DZLIB_ROOT=$prefix" "-DZLIB_LIBRARY=$prefix/lib/libz.a" "-DZLIB_INCLUDE_DIR=$prefix/include"
 }
 
-# The full libxmp (every module format), as Debian ships it; the game's music
-# and SDL2_mixer's module support both use it.
+# libxmp, with every module format as Debian ships it; the game's music and
+# SDL2_mixer's module support both use it. The game's modules are plain XM
+# files, so the depackers and ProWizard (converters of packed and ripped
+# formats) are left out, which makes the page's download smaller.
 build_libxmp() {
   local log=$1 source
   source=$(source_dir libxmp)
   (
     cd "$source"
-    run "$log" env CFLAGS=-O2 emconfigure ./configure --disable-shared --enable-static "--prefix=$prefix"
+    run "$log" env CFLAGS=-O2 emconfigure ./configure --disable-shared --enable-static \
+      --disable-depackers --disable-prowizard "--prefix=$prefix"
     run "$log" emmake make -j "$jobs"
     run "$log" emmake make install
   )
