@@ -352,7 +352,9 @@ build_sdl2_mixer() {
 
 # flatten_pc FILE: moves Requires.private and Libs.private into Requires and
 # Libs, so that a plain `pkg-config --libs` (what pkg_check_modules links
-# with) names everything a static link needs.
+# with) names everything a static link needs, and names each library once:
+# SDL2's own sdl2.pc says -lSDL2 twice, and the wasm-ld of Emscripten 3.1.69
+# (Debian 13) fails with duplicate symbols when an archive is given twice.
 flatten_pc() {
   awk '
     /^Requires\.private:/ { rp = rp " " substr($0, index($0, ":") + 1); next }
@@ -365,11 +367,17 @@ flatten_pc() {
         if (l ~ /^Requires:/ && rp != "") {
           l = (l ~ /^Requires:[ \t]*$/) ? "Requires: " rp : l ", " rp; rp = ""
         }
-        if (l ~ /^Libs:/ && lp != "") { l = l " " lp; lp = "" }
+        if (l ~ /^Libs:/) { l = once(l (lp != "" ? " " lp : "")); lp = "" }
         print l
       }
       if (rp != "") print "Requires: " rp
-      if (lp != "") print "Libs: " lp
+      if (lp != "") print once("Libs: " lp)
+    }
+    function once(l,    n, word, seen, out, i) {
+      n = split(l, word, /[ \t]+/); out = word[1]
+      for (i = 2; i <= n; i++)
+        if (word[i] != "" && !(word[i] in seen)) { seen[word[i]] = 1; out = out " " word[i] }
+      return out
     }' "$1" >"$1.new"
   mv "$1.new" "$1"
 }
