@@ -13,7 +13,7 @@
 #
 # The prefix lives in ${XDG_CACHE_HOME:-~/.cache}/skyward/web-libs/<key>/,
 # where <key> folds in the Emscripten version, the five source versions and
-# this script itself. A complete prefix (its `complete` file is written last)
+# this script's code. A complete prefix (its `complete` file is written last)
 # is reused without the network; an incomplete one is built again from scratch.
 set -euo pipefail
 
@@ -213,7 +213,9 @@ newest_source_version() {
 # Emscripten version and a hash of these lines.
 key_text() {
   local emcc_version package_version
-  emcc_version=$(emcc --version | head -n 1)
+  # All of it first: cutting the pipe after one line can make emcc fail.
+  emcc_version=$(emcc --version)
+  emcc_version=${emcc_version%%$'\n'*}
   package_version=$(dpkg-query -W -f='${Version}' emscripten 2>/dev/null) || package_version=none
   echo "emcc: $emcc_version"
   echo "emscripten package: $package_version"
