@@ -146,7 +146,7 @@ void paint(SDL_Surface* surface) {
   if (whole) screen->update_rects.assign(1, SDL_Rect{0, 0, surface->w, surface->h});
   if (screen->update_rects.empty()) return;
   sdl::show_window_surface(screen->window, screen->update_rects.data(),
-                               static_cast<int>(screen->update_rects.size()));
+                           static_cast<int>(screen->update_rects.size()));
 }
 
 void take_full_screen_events() {
@@ -244,9 +244,9 @@ bool display_open(bool full_screen, const std::string& title, int icon_picture) 
   release_screen();
   screen = new Screen;
   screen->full_screen = full_screen;
-  screen->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    screen_width, screen_height,
-                                    sdl::screen_window_flags(full_screen));
+  screen->window =
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_width,
+                       screen_height, sdl::screen_window_flags(full_screen));
   if (screen->window == nullptr) return false;
   SDL_AddEventWatch(watch_window_events, nullptr);
   if (SDL_Surface* icon = sdl::surface_from_picture(icon_picture)) {

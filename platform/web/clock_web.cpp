@@ -55,6 +55,7 @@ EM_JS(double, page_now_ms, (), { return performance.timeOrigin + performance.now
 // Hands the thread to the browser until its next animation frame, or until
 // the page is hidden (where animation frames stop), or 250 ms at most.
 // Returns the page time of the wake-up.
+// clang-format off
 EM_JS(double, wait_animation_frame, (), {
   return Asyncify.handleSleep(function(wake) {
     var done = false;
@@ -69,6 +70,7 @@ EM_JS(double, wait_animation_frame, (), {
     document.addEventListener('visibilitychange', finish);
   });
 });
+// clang-format on
 
 namespace platform {
 

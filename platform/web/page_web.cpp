@@ -14,6 +14,7 @@ EM_JS(int, page_hides, (), { return Module.skywardHides; });
 
 // IndexedDB takes one copy at a time: a write while one is under way is
 // copied by another right after it.
+// clang-format off
 EM_JS(void, page_keep_files, (), {
   if (Module.skywardSyncing) {
     Module.skywardSyncAgain = true;
@@ -29,7 +30,9 @@ EM_JS(void, page_keep_files, (), {
     }
   });
 });
+// clang-format on
 
+// clang-format off
 EM_JS(void, page_offer_download, (const char* path), {
   var name = UTF8ToString(path);
   var bytes;
@@ -47,6 +50,7 @@ EM_JS(void, page_offer_download, (const char* path), {
   link.remove();
   setTimeout(function() { URL.revokeObjectURL(link.href); }, 10000);
 });
+// clang-format on
 
 namespace platform {
 namespace {

@@ -9,6 +9,7 @@
 
 #include "platform/sdl/sdl_internal.h"
 
+// clang-format off
 EM_JS(void, page_set_full_screen, (int full), {
   if (full) {
     var page = document.documentElement;
@@ -19,6 +20,7 @@ EM_JS(void, page_set_full_screen, (int full), {
     document.exitFullscreen().catch(function() {});
   }
 });
+// clang-format on
 
 namespace platform::sdl {
 
