@@ -85,7 +85,11 @@ build_web() {
   export NODE_PATH=/usr/share/nodejs NODE_OPTIONS=--no-experimental-fetch
   # The libraries are found through their pkg-config files; CMake looks for
   # the files they name only under Emscripten's own folder and the prefix.
-  PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig emcmake cmake -S . -B build-web -G Ninja \
+  # Newer Emscriptens' CMake toolchain sets pkg-config's own folder
+  # (PKG_CONFIG_LIBDIR) to Emscripten's; the folders in PKG_CONFIG_PATH come
+  # first either way.
+  local pc=$prefix/lib/pkgconfig
+  PKG_CONFIG_LIBDIR=$pc PKG_CONFIG_PATH=$pc emcmake cmake -S . -B build-web -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_PATH="$prefix" \
     -DSKYWARD_WEB_DIR="$PWD/dist/web" "$@" >/dev/null
   cmake --build build-web -j "$(nproc)"
