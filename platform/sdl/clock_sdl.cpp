@@ -7,8 +7,6 @@
 #include <ctime>
 
 #include "platform/clock.h"
-#include "platform/common/prng.h"
-#include "platform/random.h"
 
 namespace platform {
 namespace {
@@ -22,7 +20,6 @@ struct Pacing {
 };
 
 Pacing pacing;
-Prng prng;
 
 std::uint64_t monotonic_nanos() {
   timespec now{};
@@ -81,13 +78,6 @@ void pace_frame() {
 
 std::uint64_t paced_frames() {
   return pacing.frames;
-}
-
-void random_seed(std::uint32_t seed) {
-  prng.seed(seed);
-}
-int random(int n) {
-  return prng.uniform(n);
 }
 
 }  // namespace platform

@@ -10,8 +10,6 @@
 #include <cstdint>
 
 #include "platform/clock.h"
-#include "platform/common/prng.h"
-#include "platform/random.h"
 
 namespace platform {
 namespace {
@@ -29,7 +27,6 @@ struct Pacing {
 };
 
 Pacing pacing;
-Prng prng;
 
 // The last frames' figures in microseconds, for the page's benchmark: each
 // frame's work (from its start to its pace), and how late it started after
@@ -120,13 +117,6 @@ void pace_frame() {
 
 std::uint64_t paced_frames() {
   return pacing.frames;
-}
-
-void random_seed(std::uint32_t seed) {
-  prng.seed(seed);
-}
-int random(int n) {
-  return prng.uniform(n);
 }
 
 }  // namespace platform

@@ -20,7 +20,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
 
 import cdp  # noqa: E402
 import player  # noqa: E402
-from xsession import GAME_TITLE, XSession  # noqa: E402
+from xsession import GAME_TITLE, XSession, wait_for  # noqa: E402
 
 WEB_DIR = os.environ.get("SKYWARD_WEB_DIR", "")
 FAILURES = os.path.join(os.environ.get("SKYWARD_BUILD_DIR", "/tmp"), "e2e-failures")
@@ -149,14 +149,8 @@ class Page:
 
 
 def cdp_wait(predicate, timeout, what):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise AssertionError(f"waited {timeout} s for {what}")
-        time.sleep(0.05)
+    """Polls the page more often than the desktop tests poll the screen."""
+    return wait_for(predicate, timeout, 0.05, what)
 
 
 def desktop_attract_pages():

@@ -1,0 +1,20 @@
+// The random numbers of the desktop and the browser alike: the game's own
+// generator, seeded from the tick count at start-up.
+#include "platform/common/prng.h"
+#include "platform/random.h"
+
+namespace platform {
+namespace {
+
+Prng prng;
+
+}  // namespace
+
+void random_seed(std::uint32_t seed) {
+  prng.seed(seed);
+}
+int random(int n) {
+  return prng.uniform(n);
+}
+
+}  // namespace platform
