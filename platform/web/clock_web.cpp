@@ -24,6 +24,7 @@ struct Pacing {
   double shown = 0.0;   // page time of the animation frame being drawn
   std::uint64_t frames = 0;
   double work_start = 0.0;
+  double stalled = 0.0;  // timeline time given up at re-anchors, milliseconds
 };
 
 Pacing pacing;
@@ -108,7 +109,10 @@ void pace_frame() {
   pacing.due += pacing.period;
   while (pacing.due > pacing.shown) {
     pacing.shown = wait_animation_frame();
-    if (pacing.shown - pacing.due > stall_ms) pacing.due = pacing.shown;
+    if (pacing.shown - pacing.due > stall_ms) {
+      pacing.stalled += pacing.shown - pacing.due;
+      pacing.due = pacing.shown;
+    }
   }
   pacing.work_start = page_now_ms();
   figures.late_us[slot] = micros(pacing.work_start - pacing.due);
@@ -121,8 +125,9 @@ std::uint64_t paced_frames() {
 
 }  // namespace platform
 
-// For the page's figures and tests: the frames paced so far, and the
-// figures of the last frames (oldest first) copied into a buffer.
+// For the page's figures and tests: the frames paced so far, the time the
+// timeline gave up after stalls, and the figures of the last frames (oldest
+// first) copied into a buffer.
 namespace {
 
 int copy_last(const std::array<std::uint32_t, 1024>& ring, std::uint32_t* out, int capacity) {
@@ -140,6 +145,9 @@ int copy_last(const std::array<std::uint32_t, 1024>& ring, std::uint32_t* out, i
 extern "C" {
 EMSCRIPTEN_KEEPALIVE double skyward_paced_frames() {
   return static_cast<double>(platform::paced_frames());
+}
+EMSCRIPTEN_KEEPALIVE double skyward_stalled_ms() {
+  return platform::pacing.stalled;
 }
 EMSCRIPTEN_KEEPALIVE int skyward_frame_work(std::uint32_t* out, int capacity) {
   return copy_last(platform::figures.work_us, out, capacity);

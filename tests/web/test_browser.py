@@ -147,6 +147,12 @@ class Page:
     def frames(self):
         return self.b.evaluate("Module._skyward_paced_frames()")
 
+    def timeline(self):
+        """The frames paced so far, the page's time and the time its
+        timeline gave up after stalls (ms), read at one moment."""
+        return self.b.evaluate(
+            "[Module._skyward_paced_frames(), performance.now(), Module._skyward_stalled_ms()]")
+
 
 def cdp_wait(predicate, timeout, what):
     """Polls the page more often than the desktop tests poll the screen."""
@@ -317,11 +323,22 @@ class BrowserTest(unittest.TestCase):
         finally:
             shutil.rmtree(downloads, ignore_errors=True)
 
-        # 76 game frames a second over 10 s.
-        start, frames = time.monotonic(), page.frames()
-        time.sleep(10)
-        rate = (page.frames() - frames) / (time.monotonic() - start)
-        print(f"game frames a second: {rate:.2f}")
+        # 76 game frames a second over 10 s of steady play. A machine busy
+        # with other work may hold the page back for more than 100 ms; the
+        # page then starts its timeline again from there (on purpose, rather
+        # than catch up in a burst), and that time is not counted: the
+        # measure runs on until 10 s have passed without such stalls.
+        frames0, time0, stalled0 = page.timeline()
+
+        def steady_ms():
+            _, now, stalled = page.timeline()
+            return (now - time0) - (stalled - stalled0)
+        cdp_wait(lambda: steady_ms() >= 10000, 60, "10 s of steady play")
+        frames1, time1, stalled1 = page.timeline()
+        steady = (time1 - time0) - (stalled1 - stalled0)
+        rate = (frames1 - frames0) / (steady / 1000)
+        print(f"game frames a second: {rate:.2f} over {steady / 1000:.1f} s "
+              f"({(stalled1 - stalled0) / 1000:.1f} s of stalls left out)")
         self.assertAlmostEqual(rate, 76.0, delta=0.5)
 
         # A page hidden behind another tab pauses the game and saves; shown
