@@ -84,6 +84,8 @@ void request_close_after_snapshots(int n);
 // the next take_page_hidden(), and how often the written files were kept
 // and which files were offered as downloads.
 void set_in_page(bool on);
+// The program counts as the system-wide install's (installed_system_wide()).
+void set_installed_system_wide(bool on);
 void hide_page();
 int files_kept();
 const std::vector<std::string>& downloads();

@@ -38,5 +38,10 @@ void offer_download(const std::string& path);
 std::string program_directory();
 // Makes the program directory the current directory; false when it fails.
 bool enter_program_directory();
+// True when the program directory is the system-wide install's folder (the
+// game package's /usr/lib/games/skyward/). Such a program keeps every
+// player's files in their own data folder, root's too, whatever the folder's
+// permissions: the package's folder belongs to the package manager.
+bool installed_system_wide();
 
 }  // namespace platform

@@ -4,32 +4,29 @@
 #   tools/dev.sh run     install what is missing, build, start the game
 #   tools/dev.sh test    install what is missing, build, run all tests
 #   tools/dev.sh build   install what is missing and build only
-#   tools/dev.sh package install what is missing, build, make the Debian package
-#                        dist/skyward_<version>_<arch>.deb and print its path
+#   tools/dev.sh package install what is missing, build the Debian source and
+#                        binary packages with dpkg-buildpackage into dist/
+#                        (.dsc, .tar.xz, .deb, .buildinfo, .changes) and
+#                        print their paths
 #   tools/dev.sh web     install what is missing, build the browser version
 #                        into dist/web/ and serve it on 127.0.0.1
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# What building and playing need.
-build_packages=(
-  build-essential cmake ninja-build pkg-config
-  libsdl2-dev libsdl2-mixer-dev libxmp-dev libpng-dev zlib1g-dev
-)
-# What making the Debian package adds: CPack finds the binaries with file, and
-# dpkg-shlibdeps (dpkg-dev) computes Depends from the libraries they link.
-package_packages=(dpkg-dev file)
-# What the tests add: the test libraries, a desktop to run the real program on
+# What building needs is the Build-Depends of debian/control, the one list of
+# it: the compilers (build-essential) and dpkg-dev, which reads that list, come
+# first. Tests and benchmarks aside ("nocheck"), it is what playing needs.
+tool_packages=(build-essential dpkg-dev)
+# What the tests add: the benchmark library, a desktop to run the real program on
 # with the tools that drive and look at it (and weston, a Wayland desktop, with
 # Mesa's software renderer, through which SDL draws windows there), sound
 # tools, and the Python the asset checks and end-to-end tests run on, and the
-# checkers of the package's menu entry, AppStream metadata and the package
-# itself.
+# checkers of the menu entry and the AppStream metadata.
 test_packages=(
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libbenchmark-dev
   xvfb openbox xdotool wmctrl x11-utils imagemagick sox weston libgl1-mesa-dri
   python3 python3-pil python3-numpy fonts-dejavu-core fonts-dejavu-extra
-  desktop-file-utils appstream lintian
+  desktop-file-utils appstream
 )
 
 # What the browser version adds: Debian's Emscripten (the libraries are built
@@ -56,6 +53,49 @@ install_missing() {
   echo "Installing: ${missing[*]}"
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+}
+
+# install_build_deps [PROFILE]: the Build-Depends of debian/control that are
+# missing; with the profile "nocheck", without the test libraries.
+install_build_deps() {
+  install_missing "${tool_packages[@]}"
+  local profile=()
+  [ $# -gt 0 ] && profile=(-P "$1")
+  dpkg-checkbuilddeps "${profile[@]}" 2>/dev/null && return 0
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  echo "Installing the Build-Depends of debian/control"
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq "${profile[@]}" ./
+}
+
+# make_packages: the source and binary packages, built by dpkg-buildpackage
+# in a copy of the tree (the files git knows or would add: no build folders),
+# so that the source package holds the project and nothing else. They land in
+# dist/; their paths go to the standard output.
+make_packages() {
+  local version work
+  version=$(dpkg-parsechangelog -S Version)
+  work=build/debian-packages
+  rm -rf "$work" && mkdir -p "$work/skyward-$version"
+  if [ -d .git ] && command -v git >/dev/null; then
+    git ls-files -z --cached --others --exclude-standard --deduplicate |
+      tar --null --files-from=- --ignore-failed-read -cf - | tar -xf - -C "$work/skyward-$version"
+  else
+    tar --exclude='./build*' --exclude=./dist --exclude=./out -cf - . |
+      tar -xf - -C "$work/skyward-$version"
+  fi
+  # The debug symbols package is for a distribution's archive; a developer's
+  # packages are the game's alone.
+  (cd "$work/skyward-$version" &&
+    DEB_BUILD_OPTIONS="noautodbgsym parallel=$(nproc) ${DEB_BUILD_OPTIONS:-}" \
+      dpkg-buildpackage -us -uc) >&2
+  mkdir -p dist
+  rm -f dist/skyward_*
+  for file in "$work"/skyward_*; do
+    mv "$file" dist/
+    echo "$PWD/dist/${file##*/}"
+  done
 }
 
 build() {
@@ -98,28 +138,22 @@ build_web() {
 mode=${1:-run}
 case "$mode" in
   run)
-    install_missing "${build_packages[@]}"
+    install_build_deps nocheck
     build build $(optional_parts)
     exec build/skyward/skyward
     ;;
   build)
-    install_missing "${build_packages[@]}"
+    install_build_deps nocheck
     build build $(optional_parts)
     ;;
   package)
-    # Only the package's path goes to the standard output.
-    install_missing "${build_packages[@]}" "${package_packages[@]}" >&2
-    build build $(optional_parts) >&2
-    rm -rf build/package
-    cpack --config build/CPackConfig.cmake -B build/package >&2
-    mkdir -p dist
-    debs=(build/package/*.deb)
-    mv "${debs[0]}" dist/
-    echo "$PWD/dist/${debs[0]##*/}"
+    # Only the packages' paths go to the standard output.
+    install_build_deps >&2
+    make_packages
     ;;
   test)
-    install_missing "${build_packages[@]}" "${package_packages[@]}" "${test_packages[@]}" \
-      "${web_packages[@]}" "${web_test_packages[@]}"
+    install_build_deps
+    install_missing "${test_packages[@]}" "${web_packages[@]}" "${web_test_packages[@]}"
     werror=OFF
     [ "${CI:-}" = "true" ] && werror=ON
     # The browser version first: the desktop's tests include the one that

@@ -1,8 +1,9 @@
 """The installed game as a player sees it, run by a user who is not root on a
-machine where the Debian package is installed (tests/e2e/installed_check.sh
-runs it): `skyward` from the PATH, settings chosen in the launcher kept in the
-player's home, a new high score made in play and kept across a restart.
-Prints what it sees; exits non-zero at the first thing that is wrong."""
+machine where the package is installed (debian/tests/play runs it, beside the
+end-to-end tests' helpers from tests/e2e/): `skyward` from the PATH, settings
+chosen in the launcher kept in the player's home, a new high score made in
+play and kept across a restart. Prints what it sees; exits non-zero at the
+first thing that is wrong."""
 
 import os
 import re

@@ -72,6 +72,7 @@ struct State {
   int sleeps = 0;
   bool close_pending = false;
   bool in_page = false;
+  bool system_wide = false;
   bool page_hidden = false;
   int files_kept = 0;
   std::vector<std::string> downloads;
@@ -190,6 +191,9 @@ std::string program_directory() {
 }
 bool enter_program_directory() {
   return true;
+}
+bool installed_system_wide() {
+  return st().system_wide;
 }
 
 // Display.
@@ -412,6 +416,9 @@ void set_fire_controls(bool left, bool right) {
 }
 void press_start_control() {
   st().start_pressed = true;
+}
+void set_installed_system_wide(bool on) {
+  st().system_wide = on;
 }
 void set_in_page(bool on) {
   st().in_page = on;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -97,6 +98,13 @@ std::string program_directory() {
 
 bool enter_program_directory() {
   return chdir(program_directory().c_str()) == 0;
+}
+
+// The same folder by any name (a link to /usr, a merged /usr); false when the
+// system folder is not there at all.
+bool installed_system_wide() {
+  std::error_code error;
+  return std::filesystem::equivalent(program_directory(), SKYWARD_SYSTEM_FOLDER, error);
 }
 
 namespace sdl {

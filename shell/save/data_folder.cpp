@@ -50,7 +50,9 @@ bool writable_file(const std::string& path) {
 
 void choose_data_folder() {
   const std::string program = platform::program_directory();
-  const bool program_folder = may_add_files(program) || writable_file(program + settings_file_name);
+  const bool program_folder =
+      !platform::installed_system_wide() &&
+      (may_add_files(program) || writable_file(program + settings_file_name));
   chosen = program_folder ? std::string() : user_data_folder();
 }
 

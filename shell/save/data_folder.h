@@ -1,8 +1,8 @@
 // The folder of the files the game writes, "Skyward.dat" and "screen.bmp".
-// It is the program folder wherever the player may save there; a system-wide
-// install, whose folder only the administrator may change, keeps them in the
-// player's own data folder instead. The music and its library are always
-// found in the program folder.
+// It is the program folder wherever the player may save there; the
+// system-wide install, whose folder is the package manager's, keeps them in
+// the player's own data folder instead, for root too. The music and its
+// library are always found in the program folder.
 #pragma once
 
 #include <string>
@@ -10,7 +10,8 @@
 namespace sky {
 
 // Decides the folder, once at start-up, before the settings are read: the
-// program folder when the player may write in it or may write its
+// player's data folder for the system-wide install; else the program folder
+// when the player may write in it or may write its
 // "Skyward.dat" (a player who made just that file writable keeps saving into
 // it); otherwise the player's data folder, when one can be named.
 void choose_data_folder();

@@ -1,11 +1,14 @@
-"""The Debian package made by CPack from this build: its name and control
-fields, the layout of a Debian game package, the desktop's and Debian's own
-checkers, and the unpacked game played by a player who may not write to its
-folder, whose settings and screenshot then live in their own home."""
+"""The game package's layout as this build installs it (CMake's component
+"system", which debian/rules installs into the package): the layout of a
+Debian game package, the desktop's own checkers, and the installed game
+played by a player who may not write to its folder, whose settings and
+screenshot then live in their own home. The package itself (its control
+fields, lintian, installing and removing it) is checked by
+tools/check_package.sh."""
 
-import glob
-import gzip
+import email.utils
 import os
+import re
 import shutil
 import stat
 import struct
@@ -26,12 +29,23 @@ DEFAULTS = b"[Game Data]\r\nHiScore = 4855\r\nFullScreen = 1\r\nUseAudio = 1\r\n
 SCREENSHOT_SIZE = 921654
 
 
+def newest_changelog_entry():
+    """The version and the day (YYYY-MM-DD) of debian/changelog's newest
+    entry, read here without the build's help."""
+    with open(os.path.join(SOURCE_DIR, "debian", "changelog")) as f:
+        lines = f.read().splitlines()
+    version = re.match(r"skyward \((\S+)\) ", lines[0]).group(1)
+    trailer = next(line for line in lines if line.startswith(" -- "))
+    day = email.utils.parsedate_to_datetime(trailer.split("  ", 1)[1])
+    return version, day.strftime("%Y-%m-%d")
+
+
 def project_version():
-    with open(os.path.join(BUILD_DIR, "CMakeCache.txt")) as f:
-        for line in f:
-            if line.startswith("CMAKE_PROJECT_VERSION:"):
-                return line.strip().split("=", 1)[1]
-    raise AssertionError("no project version in the build's cache")
+    return newest_changelog_entry()[0]
+
+
+def release_date():
+    return newest_changelog_entry()[1]
 
 
 def output(args, **kwargs):
@@ -50,16 +64,11 @@ class PackageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp(prefix="skyward-package-")
-        os.chmod(cls.tmp, 0o755)  # the player runs the unpacked game
-        packages = os.path.join(cls.tmp, "packages")
-        subprocess.run(["cpack", "--config", os.path.join(BUILD_DIR, "CPackConfig.cmake"),
-                        "-B", packages], check=True, capture_output=True)
-        debs = glob.glob(os.path.join(packages, "*.deb"))
-        if len(debs) != 1:
-            raise AssertionError(f"CPack made {debs}, not one package")
-        cls.deb = debs[0]
+        os.chmod(cls.tmp, 0o755)  # the player runs the installed game
         cls.root = os.path.join(cls.tmp, "root")
-        subprocess.run(["dpkg-deb", "-x", cls.deb, cls.root], check=True)
+        subprocess.run(["cmake", "--install", BUILD_DIR, "--component", "system",
+                        "--prefix", "/usr"], check=True, capture_output=True,
+                       env=dict(os.environ, DESTDIR=cls.root))
 
     @classmethod
     def tearDownClass(cls):
@@ -67,24 +76,6 @@ class PackageTest(unittest.TestCase):
 
     def path(self, relative):
         return os.path.join(self.root, relative)
-
-    def field(self, name):
-        return subprocess.run(["dpkg-deb", "-f", self.deb, name], check=True,
-                              capture_output=True, text=True).stdout.strip()
-
-    def test_name_version_and_dependencies(self):
-        version = project_version()
-        arch = subprocess.run(["dpkg", "--print-architecture"], check=True,
-                              capture_output=True, text=True).stdout.strip()
-        self.assertEqual(os.path.basename(self.deb), f"skyward_{version}_{arch}.deb")
-        self.assertEqual((self.field("Package"), self.field("Version"), self.field("Section")),
-                         ("skyward", version, "games"))
-        # Computed from what the files link: the program (SDL2, libpng) and
-        # the music library, which alone links libxmp and SDL2_mixer.
-        # Debian 13 renamed some libraries' packages for 64-bit time ("t64").
-        depends = [d.split()[0].removesuffix("t64") for d in self.field("Depends").split(", ")]
-        for library in ("libc6", "libsdl2-2.0-0", "libpng16-16", "libxmp4", "libsdl2-mixer-2.0-0"):
-            self.assertIn(library, depends)
 
     def test_layout_of_a_debian_game_package(self):
         files = set()
@@ -98,8 +89,7 @@ class PackageTest(unittest.TestCase):
             f"{PROGRAM_FOLDER}/intro.xm", f"{PROGRAM_FOLDER}/game.xm",
             "usr/share/applications/skyward.desktop",
             "usr/share/metainfo/io.github.skyward_game.skyward.metainfo.xml",
-            "usr/share/man/man6/skyward.6.gz",
-            "usr/share/doc/skyward/copyright", "usr/share/doc/skyward/changelog.gz",
+            "usr/share/man/man6/skyward.6",
         } | icons)
 
         # The game finds its folder from the link's target.
@@ -124,18 +114,19 @@ class PackageTest(unittest.TestCase):
                 open(os.path.join(SOURCE_DIR, "assets", "icon.png"), "rb") as g:
             self.assertEqual(f.read(), g.read())
 
-        with gzip.open(self.path("usr/share/man/man6/skyward.6.gz"), "rt") as f:
+        with open(self.path("usr/share/man/man6/skyward.6")) as f:
             page = f.read()
+        self.assertTrue(page.startswith(f'.TH SKYWARD 6 {release_date()} "Skyward {project_version()}"'))
         for section in (".SH CONTROLS", ".B mouse", ".B arrow keys", ".B game controller",
                         ".SH FILES", "~/.local/share/skyward/Skyward.dat"):
             self.assertIn(section, page)
-        with gzip.open(self.path("usr/share/doc/skyward/changelog.gz"), "rt") as f:
-            self.assertTrue(f.readline().startswith(f"skyward ({project_version()}) "))
 
     def test_metadata_matches_the_package(self):
         tree = ElementTree.parse(self.path(
             "usr/share/metainfo/io.github.skyward_game.skyward.metainfo.xml"))
-        self.assertEqual(tree.find("releases/release").get("version"), project_version())
+        release = tree.find("releases/release")
+        self.assertEqual((release.get("version"), release.get("date")),
+                         (project_version(), release_date()))
         self.assertTrue(os.path.isfile(self.path(
             "usr/share/applications/" + tree.find("launchable").text)))
         # The game is played with a mouse, the keyboard alone or a gamepad.
@@ -158,9 +149,6 @@ class PackageTest(unittest.TestCase):
                             for line in issues), text)
         if not issues:
             self.assertEqual(status, 0, text)
-        status, text = output(["lintian", "--fail-on", "error", self.deb])
-        self.assertEqual(status, 0, text)
-        self.assertNotIn("\nE: ", "\n" + text)
 
     def test_player_settings_and_screenshot_go_to_their_home(self):
         with XSession() as x:

@@ -94,9 +94,11 @@ TEST(DataFolderTest, PlayersFolderFollowsTheXdgRules) {
   }
 }
 
-// A whole run as the game makes it: start-up, F12, shut-down.
-int run_game() {
+// A whole run as the game makes it: start-up, F12, shut-down; from the
+// system-wide install's folder or another.
+int run_game(bool system_wide = false) {
   platform::headless::reset();
+  platform::headless::set_installed_system_wide(system_wide);
   if (!start_up()) return 1;
   take_screenshot();
   shut_down();
@@ -156,6 +158,7 @@ struct FolderCase {
   std::optional<std::string> home;
   std::optional<std::string> lands;  // where both files go; nullopt: nowhere
   int hi_score;                      // the high score the run read and saved
+  bool system_wide = false;          // the program folder is the system install's
 };
 
 TEST(DataFolderTest, FilesLandInTheFolderDecidedAtStartUp) {
@@ -203,6 +206,13 @@ TEST(DataFolderTest, FilesLandInTheFolderDecidedAtStartUp) {
          set_owner("game", Owner::Root, 0555);
        },
        std::nullopt, "/home", "game", 777},
+      {"the system install: the player's data folder, though its folder is writable",
+       [] {
+         make_folder("home", Owner::Player, 0755);
+         make_folder("game", Owner::Player, 0755);
+         make_file("game/Skyward.dat", settings_with(99999), Owner::Player, 0666);
+       },
+       std::nullopt, "/home", home_data, 4855, true},
       {"a data folder that cannot be made: nothing is written",
        [] {
          make_folder("home", Owner::Root, 0555);
@@ -221,7 +231,7 @@ TEST(DataFolderTest, FilesLandInTheFolderDecidedAtStartUp) {
     ASSERT_EQ(testing::run_as_player([&] {
                 set_variable("XDG_DATA_HOME", data_home);
                 set_variable("HOME", home);
-                return ::chdir("game") == 0 ? run_game() : 1;
+                return ::chdir("game") == 0 ? run_game(c.system_wide) : 1;
               }),
               0);
 
@@ -258,6 +268,25 @@ TEST(DataFolderTest, NewFoldersAreReadableByThePlayerAlone) {
   EXPECT_EQ(bits_of("home/.local/share"), 0700U);
   EXPECT_EQ(bits_of(home_data), 0700U);
   EXPECT_TRUE(fs::is_regular_file(home_data + "/Skyward.dat"));
+}
+
+// Root (who runs the tests in CI) may write anywhere; run from the system
+// install, the game still writes nothing beside itself, so that no root-owned
+// file there outlives the package or is shared by every player.
+TEST(DataFolderTest, TheSystemInstallKeepsEvenRootsFilesInItsHome) {
+  testing::TempDir dir;
+  make_folder("home", Owner::Root, 0755);
+  make_folder("game", Owner::Root, 0755);
+  Environment keep;
+  set_variable("XDG_DATA_HOME", std::nullopt);
+  set_variable("HOME", (dir.path() / "home").string());
+  ASSERT_EQ(::chdir("game"), 0);
+  const int status = run_game(true);
+  ASSERT_EQ(::chdir(dir.path().c_str()), 0);
+  ASSERT_EQ(status, 0);
+  EXPECT_TRUE(fs::is_empty("game"));
+  EXPECT_TRUE(fs::is_regular_file(home_data + "/Skyward.dat"));
+  EXPECT_EQ(fs::file_size(home_data + "/screen.bmp"), screenshot_size);
 }
 
 // A power cut after the first save must not lose the folders it made: each new
