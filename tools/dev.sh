@@ -33,7 +33,7 @@ test_packages=(
 # from Debian's sources by tools/web/build_libs.sh, which needs dpkg-source),
 # and Python to serve the page. The browser test adds Chromium and the
 # DevTools protocol's client.
-web_packages=(emscripten cmake ninja-build pkg-config dpkg-dev python3)
+web_packages=(emscripten cmake ninja-build pkgconf dpkg-dev python3)
 web_test_packages=(chromium python3-websocket python3-pil python3-numpy)
 
 installed() {
