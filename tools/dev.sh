@@ -40,19 +40,24 @@ installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }
 
-# install_missing PACKAGE...: apt-get installs those not installed yet, as
-# root or through sudo.
+# apt_get ARG...: the package lists updated, then apt-get ARG..., as root or
+# through sudo.
+apt_get() {
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "$@"
+}
+
+# install_missing PACKAGE...: apt-get installs those not installed yet.
 install_missing() {
   local missing=()
   for p in "$@"; do
     installed "$p" || missing+=("$p")
   done
   [ ${#missing[@]} -eq 0 ] && return 0
-  local sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   echo "Installing: ${missing[*]}"
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  apt_get install -y -qq "${missing[@]}"
 }
 
 # install_build_deps [PROFILE]: the Build-Depends of debian/control that are
@@ -62,11 +67,8 @@ install_build_deps() {
   local profile=()
   [ $# -gt 0 ] && profile=(-P "$1")
   dpkg-checkbuilddeps "${profile[@]}" 2>/dev/null && return 0
-  local sudo=()
-  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
   echo "Installing the Build-Depends of debian/control"
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get build-dep -y -qq "${profile[@]}" ./
+  apt_get build-dep -y -qq "${profile[@]}" ./
 }
 
 # make_packages: the source and binary packages, built by dpkg-buildpackage

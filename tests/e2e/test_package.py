@@ -40,12 +40,7 @@ def newest_changelog_entry():
     return version, day.strftime("%Y-%m-%d")
 
 
-def project_version():
-    return newest_changelog_entry()[0]
-
-
-def release_date():
-    return newest_changelog_entry()[1]
+VERSION, RELEASE_DATE = newest_changelog_entry()
 
 
 def output(args, **kwargs):
@@ -116,7 +111,7 @@ class PackageTest(unittest.TestCase):
 
         with open(self.path("usr/share/man/man6/skyward.6")) as f:
             page = f.read()
-        self.assertTrue(page.startswith(f'.TH SKYWARD 6 {release_date()} "Skyward {project_version()}"'))
+        self.assertTrue(page.startswith(f'.TH SKYWARD 6 {RELEASE_DATE} "Skyward {VERSION}"'))
         for section in (".SH CONTROLS", ".B mouse", ".B arrow keys", ".B game controller",
                         ".SH FILES", "~/.local/share/skyward/Skyward.dat"):
             self.assertIn(section, page)
@@ -126,7 +121,7 @@ class PackageTest(unittest.TestCase):
             "usr/share/metainfo/io.github.skyward_game.skyward.metainfo.xml"))
         release = tree.find("releases/release")
         self.assertEqual((release.get("version"), release.get("date")),
-                         (project_version(), release_date()))
+                         (VERSION, RELEASE_DATE))
         self.assertTrue(os.path.isfile(self.path(
             "usr/share/applications/" + tree.find("launchable").text)))
         # The game is played with a mouse, the keyboard alone or a gamepad.

@@ -330,15 +330,15 @@ class BrowserTest(unittest.TestCase):
         # measure runs on until 10 s have passed without such stalls.
         frames0, time0, stalled0 = page.timeline()
 
-        def steady_ms():
-            _, now, stalled = page.timeline()
-            return (now - time0) - (stalled - stalled0)
-        cdp_wait(lambda: steady_ms() >= 10000, 60, "10 s of steady play")
-        frames1, time1, stalled1 = page.timeline()
-        steady = (time1 - time0) - (stalled1 - stalled0)
-        rate = (frames1 - frames0) / (steady / 1000)
+        def steady_stretch():
+            """(frames, steady ms, stalled ms) once 10 s of steady play passed."""
+            frames, now, stalled = page.timeline()
+            steady = (now - time0) - (stalled - stalled0)
+            return (frames - frames0, steady, stalled - stalled0) if steady >= 10000 else None
+        frames, steady, stalled = cdp_wait(steady_stretch, 60, "10 s of steady play")
+        rate = frames / (steady / 1000)
         print(f"game frames a second: {rate:.2f} over {steady / 1000:.1f} s "
-              f"({(stalled1 - stalled0) / 1000:.1f} s of stalls left out)")
+              f"({stalled / 1000:.1f} s of stalls left out)")
         self.assertAlmostEqual(rate, 76.0, delta=0.5)
 
         # A page hidden behind another tab pauses the game and saves; shown
