@@ -69,6 +69,9 @@ const std::vector<int>& played_sounds();
 void clear_played_sounds();
 const std::vector<SoundLoad>& loaded_sounds();
 const std::vector<std::string>& error_boxes();
+// The failures said on the standard error (say_failure, and the error boxes'
+// lines), without the program's name in front.
+const std::vector<std::string>& failure_lines();
 int presented_frames();
 bool display_is_open();
 std::string display_title();

@@ -57,4 +57,10 @@ void pointer_drop_presses();
 // which reads nothing else.
 bool take_quit_request();
 
+// Waits until input arrives (a key, a button, the pointer, a quit signal, a
+// window event) or timeout_ms pass, for the pause, which has nothing to do
+// until then. Input that the pause does not read is taken as the reads would
+// take it, so that it ends no later wait at once.
+void wait_for_input(int timeout_ms);
+
 }  // namespace platform

@@ -11,8 +11,19 @@ namespace platform {
 bool windows_init();
 void windows_shutdown();
 
-// A modal message box titled "Error" with the error icon and one OK button.
-void error_box(std::string_view text);
+// A modal message box titled "Error" with the error icon and one OK button,
+// showing text. For a player who started the game from a terminal, and where
+// no box can show (no desktop at all), the text also goes to the standard
+// error with the reason of the failure (say_failure).
+void error_box(std::string_view text, std::string_view reason);
+
+// Why the platform's last call that can fail failed, in plain words, naming
+// the call that failed ("SDL_CreateWindow: ..."); empty when it succeeded or
+// gave no reason.
+std::string failure_reason();
+// One line on the standard error: "skyward: what: reason", or "skyward: what"
+// where reason is empty.
+void say_failure(std::string_view what, std::string_view reason);
 
 enum class WindowEvent { None, CloseRequest, Other };
 // Takes at most one pending event of the game window.

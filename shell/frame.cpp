@@ -25,6 +25,7 @@ namespace {
 
 constexpr int cursor_max_x = 608;
 constexpr int cursor_max_y = 320;
+constexpr int pause_wait_limit_ms = 100;
 
 using platform::Key;
 
@@ -52,7 +53,7 @@ void take_window_event() {
 // of the pointer position only, so after the mouse went past x 608 or y 320 it
 // has to come back inside before the cross-hair moves again; the other
 // controls move the pointer from the cross-hair and only within its reach.
-void read_mouse() {
+void read_pointer() {
   pointer = platform::pointer_read({game.cursor_x, game.cursor_y, cursor_max_x, cursor_max_y});
   game.cursor_x = pointer.x;
   game.cursor_y = pointer.y;
@@ -89,10 +90,12 @@ bool page_hidden() {
   return true;
 }
 
-// One poll of the pause; true when the pause ends. A quit signal or a close
-// request ends it, and then the program as Escape would.
+// One look at the input in the pause, once some has come; true when the
+// pause ends. A quit signal or a close request ends it, and then the program
+// as Escape would. The wait has a limit for the browser's page, which may
+// hide meanwhile.
 bool pause_ends() {
-  platform::sleep_ms(1);
+  platform::wait_for_input(pause_wait_limit_ms);
   page_hidden();
   if (platform::take_quit_request()) {
     game.quit_requested = 1;
@@ -104,8 +107,8 @@ bool pause_ends() {
 
 // The pause: nothing is read, drawn or presented until P or Start has been
 // pressed and released again; the tick count runs on, so timed phases that
-// ran out during the pause end in the next frame. The loop sleeps between
-// polls so a paused game does not keep a core busy. The pointer is not read
+// ran out during the pause end in the next frame. The loop waits for input
+// between its looks, so a paused game costs next to no time of the machine. The pointer is not read
 // while paused, so clicks and presses meanwhile are dropped; a button still
 // held counts as held.
 void pause_game() {
@@ -190,16 +193,19 @@ void mode_dispatch() {
   }
 }
 
-// After step 18, in a browser's page only: the player may close the page at
-// any moment, so the settings and high score are saved as a game ends and
-// again as GAME OVER gives way to the attract pages, when today's best takes
-// the score.
+// After step 18: a game's end is saved at once wherever the player could
+// lose it. A browser's page may be closed at any moment without a word to the
+// program; on the desktop a crash, a kill or a power cut would cost a new
+// all-time record, which is otherwise written only at the end of the run. The
+// save comes as a game ends and again as GAME OVER gives way to the attract
+// pages, when today's best takes the score (rocks caught by the last
+// explosions may still have raised it meanwhile).
 void save_around_game_over() {
   const GameMode now = game.mode;
   if (now == mode_seen) return;
   const bool around = now == GameMode::GameOver || mode_seen == GameMode::GameOver;
   mode_seen = now;
-  if (around && platform::in_page()) write_settings();
+  if (around && (platform::in_page() || record_unsaved())) write_settings();
 }
 
 // Step 19.
@@ -222,7 +228,7 @@ void present_and_pace() {
 
 void run_frame() {
   take_window_event();                       // 1
-  read_mouse();                              // 2
+  read_pointer();                            // 2
   update_aim();                              // 3
   lower_cooldown();                          // 4
   handle_global_keys();                      // 5
@@ -239,7 +245,7 @@ void run_frame() {
   explosion_pass();                          // 16
   draw_hud();                                // 17
   mode_dispatch();                           // 18
-  save_around_game_over();                   // 18, in a page
+  save_around_game_over();                   // 18
   keep_music_alive();                        // 19
   present_and_pace();                        // 20
 }

@@ -41,18 +41,22 @@ bool look_up(Function& function, const char* name) {
   return function != nullptr;
 }
 
-// All eight are looked up, in this order, whichever is missing.
-bool look_up_entry_points() {
-  bool found = true;
-  found &= look_up(music.init, "BASSMOD_Init");
-  found &= look_up(music.music_free, "BASSMOD_MusicFree");
-  found &= look_up(music.music_load, "BASSMOD_MusicLoad");
-  found &= look_up(music.music_play_ex, "BASSMOD_MusicPlayEx");
-  found &= look_up(music.music_stop, "BASSMOD_MusicStop");
-  found &= look_up(music.music_is_active, "BASSMOD_MusicIsActive");
-  found &= look_up(music.music_pause, "BASSMOD_MusicPause");
-  found &= look_up(music.music_play, "BASSMOD_MusicPlay");
-  return found;
+// All eight are looked up, in this order, whichever is missing. Returns the
+// names of those missing, empty when none is.
+std::string look_up_entry_points() {
+  std::string missing;
+  const auto find = [&missing](auto& function, const char* name) {
+    if (!look_up(function, name)) missing += (missing.empty() ? "" : ", ") + std::string(name);
+  };
+  find(music.init, "BASSMOD_Init");
+  find(music.music_free, "BASSMOD_MusicFree");
+  find(music.music_load, "BASSMOD_MusicLoad");
+  find(music.music_play_ex, "BASSMOD_MusicPlayEx");
+  find(music.music_stop, "BASSMOD_MusicStop");
+  find(music.music_is_active, "BASSMOD_MusicIsActive");
+  find(music.music_pause, "BASSMOD_MusicPause");
+  find(music.music_play, "BASSMOD_MusicPlay");
+  return missing;
 }
 
 // Set only while the library is bound and ready.
@@ -60,9 +64,14 @@ bool bound() {
   return music.init != nullptr;
 }
 
+// The program folder first, then the system's search; where neither has it,
+// the reason said is the program folder's, where the game's own copy lies.
 platform::Library* open_library() {
   platform::Library* found = platform::library_open(platform::program_directory() + library_file);
-  if (found == nullptr) found = platform::library_open(library_file);
+  if (found != nullptr) return found;
+  const std::string reason = platform::failure_reason();
+  found = platform::library_open(library_file);
+  if (found == nullptr) platform::say_failure("no music", reason);
   return found;
 }
 
@@ -80,15 +89,17 @@ void bind_music() {
     return;
   }
   // A library without every entry point stays loaded but is never called.
-  if (!look_up_entry_points()) {
+  const std::string missing = look_up_entry_points();
+  if (!missing.empty()) {
     music = EntryPoints{};
     game.use_music = 0;
-    platform::error_box("Could not Initialize MOD Engine");
+    platform::error_box("Could not Initialize MOD Engine",
+                        std::string(library_file) + " lacks " + missing);
     return;
   }
   if (music.init(-1, 44100, 0) == 0) {
     music = EntryPoints{};
-    platform::error_box("Cannot Initialize MOD Engine");
+    platform::error_box("Cannot Initialize MOD Engine", "BASSMOD_Init failed");
     game.use_music = 0;
     return;
   }

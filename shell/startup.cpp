@@ -32,8 +32,14 @@ void end_services() {
   platform::windows_shutdown();
 }
 
-bool failure_exit(const char* message) {
-  if (message != nullptr) platform::error_box(message);
+// The error box, or where the failure has none only a line on the standard
+// error, with the reason the platform gave.
+bool failure_exit(const char* message, bool box = true) {
+  if (box) {
+    platform::error_box(message, platform::failure_reason());
+  } else {
+    platform::say_failure(message, platform::failure_reason());
+  }
   end_services();
   status = 1;
   return false;
@@ -65,7 +71,7 @@ bool start_up() {
     return failure_exit("Could Not Initialize Input Devices");
   }
   if (game.use_audio != 0 && !platform::sound_init()) {
-    platform::error_box("Could Not Initialize Audio Hardware");
+    platform::error_box("Could Not Initialize Audio Hardware", platform::failure_reason());
     game.use_audio = 0;
   }
   initialise_world();
@@ -73,7 +79,7 @@ bool start_up() {
   game.cursor_y = 100;
   make_stars();
   if (!platform::display_open(game.full_screen != 0, game.screen_title, load_program_icon())) {
-    return failure_exit(nullptr);
+    return failure_exit("could not open the game's screen", false);
   }
   platform::pacing_set_rate(requested_frame_rate);
   load_assets();

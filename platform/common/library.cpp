@@ -1,6 +1,7 @@
 // Run-time library loading with the system's dynamic loader.
 #include <dlfcn.h>
 
+#include "platform/common/failure.h"
 #include "platform/library.h"
 
 namespace platform {
@@ -10,8 +11,13 @@ struct Library {
 };
 
 Library* library_open(const std::string& path) {
+  forget_failure();
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return nullptr;
+  if (handle == nullptr) {
+    const char* said = dlerror();
+    note_failure(said != nullptr ? said : path + ": cannot be loaded");
+    return nullptr;
+  }
   return new Library{handle};
 }
 

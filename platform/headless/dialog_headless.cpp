@@ -1,10 +1,12 @@
 // No desktop, no dialog: opening fails, so the launcher is skipped and the
 // settings read from the file stand.
+#include "platform/common/failure.h"
 #include "platform/dialog.h"
 
 namespace platform {
 
 bool dialog_open(const DialogLayout& /*layout*/) {
+  note_failure("no desktop");
   return false;
 }
 void dialog_show() {}

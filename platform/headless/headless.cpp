@@ -5,10 +5,13 @@
 #include <array>
 #include <deque>
 #include <filesystem>
+#include <string>
 #include <utility>
 
 #include "platform/clock.h"
+#include "platform/common/failure.h"
 #include "platform/common/frame_tiles.h"
+#include "platform/common/key_releases.h"
 #include "platform/common/mode_switch.h"
 #include "platform/common/pointer_motion.h"
 #include "platform/common/prng.h"
@@ -24,7 +27,7 @@
 namespace platform {
 namespace {
 
-constexpr int key_count = 5;
+constexpr std::size_t key_count = KeyReleases::key_count;
 constexpr std::uint64_t micros_per_second = 1'000'000;
 
 struct ScriptedMouse {
@@ -42,8 +45,7 @@ struct State {
   std::uint64_t timeline_start = 0;  // microseconds of frame 0 of the pacing timeline
   std::uint64_t timeline_frame = 0;
   std::array<bool, key_count> key_down{};
-  std::array<bool, key_count> key_snapshot{};
-  std::array<bool, key_count> key_memory{};
+  KeyReleases keys;
   std::array<std::deque<bool>, key_count> key_script{};
   int snapshots = 0;
   std::deque<bool> alt_enter_script;
@@ -65,6 +67,7 @@ struct State {
   std::vector<int> played;
   std::vector<headless::SoundLoad> loaded;
   std::vector<std::string> boxes;
+  std::vector<std::string> failure_lines;
   int presented = 0;
   bool open = false;
   bool full_screen = false;
@@ -84,8 +87,16 @@ State& st() {
   return instance;
 }
 
+// A call of a service that can fail: it forgets earlier failures as it
+// starts and notes its own, as the real backend does.
 bool failing(headless::Service s) {
-  return st().failing[static_cast<std::size_t>(s)];
+  constexpr std::array<const char*, 7> names = {"display", "textured sprites", "keyboard", "mouse",
+                                                "sound",   "screen",           "windows"};
+  forget_failure();
+  const auto i = static_cast<std::size_t>(s);
+  if (!st().failing[i]) return false;
+  note_failure(std::string(names[i]) + " fails on request");
+  return true;
 }
 
 std::size_t key_index(Key key) {
@@ -160,8 +171,14 @@ bool windows_init() {
   return !failing(headless::Service::Windows);
 }
 void windows_shutdown() {}
-void error_box(std::string_view text) {
+void say_failure(std::string_view what, std::string_view reason) {
+  std::string line(what);
+  if (!reason.empty()) line += ": " + std::string(reason);
+  st().failure_lines.push_back(line);
+}
+void error_box(std::string_view text, std::string_view reason) {
   st().boxes.emplace_back(text);
+  say_failure(text, reason);
 }
 WindowEvent take_window_event() {
   if (st().close_pending) {
@@ -256,7 +273,7 @@ void keyboard_snapshot() {
       s.key_down[k] = s.key_script[k].front();
       s.key_script[k].pop_front();
     }
-    s.key_snapshot[k] = s.key_down[k];
+    s.keys.set_snapshot(static_cast<Key>(k), s.key_down[k]);
   }
   bool alt_enter = false;
   if (!s.alt_enter_script.empty()) {
@@ -266,14 +283,10 @@ void keyboard_snapshot() {
   s.mode_switch.snapshot_taken(alt_enter);
 }
 bool key_released(Key key) {
-  State& s = st();
-  const std::size_t k = key_index(key);
-  const bool released = !s.key_snapshot[k] && s.key_memory[k];
-  s.key_memory[k] = s.key_snapshot[k];
-  return released;
+  return st().keys.released(key);
 }
 bool key_down(Key key) {
-  return st().key_snapshot[key_index(key)];
+  return st().keys.down(key);
 }
 PointerState pointer_read(const CrossHair& cross_hair) {
   State& s = st();
@@ -293,6 +306,11 @@ PointerState pointer_read(const CrossHair& cross_hair) {
 // for a start control.
 void pointer_drop_presses() {
   st().start_pressed = false;
+}
+// Scripted input is there at once: the wait is as short as a wait can be, a
+// millisecond on the fake clock, and counts as a sleep.
+void wait_for_input(int /*timeout_ms*/) {
+  sleep_ms(1);
 }
 bool take_quit_request() {
   State& s = st();
@@ -380,6 +398,9 @@ void clear_played_sounds() {
 }
 const std::vector<SoundLoad>& loaded_sounds() {
   return st().loaded;
+}
+const std::vector<std::string>& failure_lines() {
+  return st().failure_lines;
 }
 const std::vector<std::string>& error_boxes() {
   return st().boxes;

@@ -88,11 +88,14 @@ bool open_shaped(const DialogLayout& layout) {
   return shaped;
 }
 
+// The shaped window's failure is no failure of the dialog: SDL's error text
+// is cleared for the rectangular one.
 bool open_rectangular(const DialogLayout& layout) {
+  SDL_ClearError();
   dialog->window =
       SDL_CreateWindow(layout.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                        layout.width, layout.height, SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN);
-  return dialog->window != nullptr;
+  return dialog->window != nullptr || sdl::note_sdl_failure("SDL_CreateWindow");
 }
 
 void destroy_windows() {
@@ -244,6 +247,7 @@ bool desktop_places_windows() {
 bool dialog_open(const DialogLayout& layout) {
   if (dialog != nullptr) dialog_close();
   if (!sdl::video_init()) return false;
+  sdl::begin_call();
   dialog = new Dialog;
   dialog->width = layout.width;
   dialog->height = layout.height;
@@ -259,6 +263,7 @@ bool dialog_open(const DialogLayout& layout) {
   // launcher would wait for a click on it for ever: without a surface there
   // is no dialog.
   if (SDL_GetWindowSurface(dialog->window) == nullptr) {
+    sdl::note_sdl_failure("SDL_GetWindowSurface");
     dialog_close();
     return false;
   }

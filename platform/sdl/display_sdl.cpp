@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/common/failure.h"
 #include "platform/common/frame_tiles.h"
 #include "platform/common/mode_switch.h"
 #include "platform/common/scaler.h"
@@ -92,11 +93,17 @@ void lay_out(SDL_Surface* surface) {
 
 SDL_Surface* window_surface() {
   SDL_Surface* surface = SDL_GetWindowSurface(screen->window);
-  if (surface == nullptr) return nullptr;
+  if (surface == nullptr) {
+    sdl::note_sdl_failure("SDL_GetWindowSurface");
+    return nullptr;
+  }
   if (surface != screen->surface || surface->w != screen->width || surface->h != screen->height) {
     lay_out(surface);
   }
-  if (!same_layout_as_frame(surface) && screen->staging == nullptr) return nullptr;
+  if (!same_layout_as_frame(surface) && screen->staging == nullptr) {
+    sdl::note_sdl_failure("SDL_CreateRGBSurfaceWithFormat");
+    return nullptr;
+  }
   return surface;
 }
 
@@ -151,13 +158,7 @@ void paint(SDL_Surface* surface) {
 
 void take_full_screen_events() {
   SDL_PumpEvents();
-  SDL_Event event;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_SYSWMEVENT) > 0) {
-    if (event.type == SDL_QUIT ||
-        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
-      screen->close_requested = true;
-    }
-  }
+  if (sdl::take_close_requests()) screen->close_requested = true;
 }
 
 // Full screen is the desktop-size window of the desktop the game is on; the
@@ -237,17 +238,21 @@ bool display_init() {
 // Textured sprites are drawn in software into the frame buffer; they need
 // nothing beyond the display itself.
 bool textured_init() {
-  return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+  sdl::begin_call();
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
+  note_failure("the desktop's video is not open");
+  return false;
 }
 
 bool display_open(bool full_screen, const std::string& title, int icon_picture) {
+  sdl::begin_call();
   release_screen();
   screen = new Screen;
   screen->full_screen = full_screen;
   screen->window =
       SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen_width,
                        screen_height, sdl::screen_window_flags(full_screen));
-  if (screen->window == nullptr) return false;
+  if (screen->window == nullptr) return sdl::note_sdl_failure("SDL_CreateWindow");
   SDL_AddEventWatch(watch_window_events, nullptr);
   if (SDL_Surface* icon = sdl::surface_from_picture(icon_picture)) {
     SDL_SetWindowIcon(screen->window, icon);

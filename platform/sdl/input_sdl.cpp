@@ -8,6 +8,8 @@
 #include <array>
 #include <cstddef>
 
+#include "platform/common/failure.h"
+#include "platform/common/key_releases.h"
 #include "platform/common/pointer_motion.h"
 #include "platform/common/viewport.h"
 #include "platform/display.h"
@@ -17,9 +19,8 @@
 namespace platform {
 namespace {
 
-// The keys of the snapshots from the keyboard; Start and Back come from the
-// game controllers.
-constexpr std::size_t key_count = 5;
+// The keys of the snapshots from the keyboard (Escape, F12 and P); Start and
+// Back come from the game controllers.
 constexpr std::array<SDL_Scancode, 3> key_scancodes = {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_F12,
                                                        SDL_SCANCODE_P};
 
@@ -31,8 +32,7 @@ constexpr std::array<SDL_Scancode, 6> pointer_scancodes = {SDL_SCANCODE_LEFT, SD
                                                            SDL_SCANCODE_Z,    SDL_SCANCODE_X};
 
 struct Keys {
-  std::array<bool, key_count> snapshot{};
-  std::array<bool, key_count> memory{};
+  KeyReleases releases;
   std::array<bool, key_scancodes.size()> latched{};
   std::array<bool, pointer_scancodes.size()> pointer_latched{};
   bool start_latched = false;  // Space or Enter pressed
@@ -140,12 +140,16 @@ bool pointer_unread() {
 
 }  // namespace
 
+// Keys and the mouse come with the desktop's video.
 bool keyboard_init() {
-  return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+  sdl::begin_call();
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
+  note_failure("the desktop's video is not open");
+  return false;
 }
 // The first read after it follows the mouse.
 bool mouse_init() {
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+  if (!keyboard_init()) return false;
   mouse = Mouse{};
   pointer = Pointer{};
   keys.pointer_latched = {};
@@ -163,25 +167,23 @@ void keyboard_snapshot() {
   sdl::gamepads_update();
   const Uint8* state = SDL_GetKeyboardState(nullptr);
   for (std::size_t k = 0; k < key_scancodes.size(); ++k) {
-    keys.snapshot[k] = state[key_scancodes[k]] != 0 || keys.latched[k];
+    keys.releases.set_snapshot(static_cast<Key>(k),
+                               state[key_scancodes[k]] != 0 || keys.latched[k]);
     keys.latched[k] = false;
   }
   const sdl::PadKeys pad = sdl::gamepads_keys();
-  keys.snapshot[static_cast<std::size_t>(Key::Start)] = pad.start;
-  keys.snapshot[static_cast<std::size_t>(Key::Back)] = pad.back;
+  keys.releases.set_snapshot(Key::Start, pad.start);
+  keys.releases.set_snapshot(Key::Back, pad.back);
   sdl::keyboard_snapshot_taken(keys.alt_enter);
   keys.alt_enter = false;
 }
 
 bool key_released(Key key) {
-  const auto k = static_cast<std::size_t>(key);
-  const bool released = !keys.snapshot[k] && keys.memory[k];
-  keys.memory[k] = keys.snapshot[k];
-  return released;
+  return keys.releases.released(key);
 }
 
 bool key_down(Key key) {
-  return keys.snapshot[static_cast<std::size_t>(key)];
+  return keys.releases.down(key);
 }
 
 void pointer_drop_presses() {
@@ -218,18 +220,17 @@ PointerState pointer_read(const CrossHair& cross_hair) {
   return state;
 }
 
+void wait_for_input(int timeout_ms) {
+  SDL_PumpEvents();
+  take_mouse_events();
+  sdl::drop_unused_events();
+  SDL_WaitEventTimeout(nullptr, timeout_ms);
+}
+
 bool take_quit_request() {
   SDL_PumpEvents();
   sdl::gamepads_update();
-  bool quit = false;
-  SDL_Event event;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_SYSWMEVENT) > 0) {
-    if (event.type == SDL_QUIT ||
-        (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
-      quit = true;
-    }
-  }
-  return quit;
+  return sdl::take_close_requests();
 }
 
 }  // namespace platform

@@ -33,6 +33,21 @@ SDL_Surface* surface_from_picture(int id);
 // Removes events no part of the game reads, so the queue never fills up.
 void drop_unused_events();
 
+// A quit event (a quit signal, the session ending) or a window's close
+// request.
+bool is_close_request(const SDL_Event& event);
+// Takes every waiting event of the windows (quit, window and system events);
+// true when one of them is a close request.
+bool take_close_requests();
+
+// Starts a platform call that can fail: the reason of an earlier failure and
+// SDL's own error text are forgotten, so that what SDL says after a failure
+// is this call's own.
+void begin_call();
+// Notes that the SDL function call failed, with SDL's reason where it gave
+// one; returns false.
+bool note_sdl_failure(const char* call);
+
 // Ends a window's part in the run: destroys it, or where destroying it is
 // not safe until the end (Wayland), hides it until windows_shutdown().
 void retire_window(SDL_Window* window);

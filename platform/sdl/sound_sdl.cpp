@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "platform/sdl/sdl_internal.h"
 #include "platform/sound.h"
 
 namespace platform {
@@ -23,10 +24,13 @@ bool open = false;
 }  // namespace
 
 bool sound_init() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  sdl::begin_call();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    return sdl::note_sdl_failure("SDL_InitSubSystem(audio)");
   // 44100 Hz, 16-bit, stereo: the music library opens the same device with
   // the same format, and SDL_mixer counts the opens.
   if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    sdl::note_sdl_failure("Mix_OpenAudio");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }

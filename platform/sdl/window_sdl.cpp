@@ -3,12 +3,14 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/common/failure.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/window.h"
 
@@ -29,6 +31,46 @@ bool has_video_driver(std::string_view name) {
   return false;
 }
 
+#ifdef SIGHUP
+// A terminal that is closed sends a hang-up to the game it started. It ends
+// the game as SIGTERM does (SDL turns that into a quit event): the current
+// frame ends and the settings are saved. A signal handler may do little; it
+// raises SIGTERM, and SDL's own handler of that does the rest, in the
+// launcher's wait as in a frame.
+void on_hangup(int /*signal*/) {
+  std::raise(SIGTERM);
+}
+
+bool handled_by_sdl(int signal) {
+  struct sigaction action {};
+  return sigaction(signal, nullptr, &action) == 0 && action.sa_handler != SIG_DFL &&
+         action.sa_handler != SIG_IGN;
+}
+
+// Only where SDL handles SIGTERM, and only where the hang-up is not ignored
+// already (nohup), as SDL does with its own signals.
+void catch_hangup() {
+  struct sigaction current {};
+  if (!handled_by_sdl(SIGTERM) || sigaction(SIGHUP, nullptr, &current) != 0 ||
+      current.sa_handler != SIG_DFL) {
+    return;
+  }
+  struct sigaction hangup {};
+  hangup.sa_handler = on_hangup;
+  sigemptyset(&hangup.sa_mask);
+  sigaction(SIGHUP, &hangup, nullptr);
+}
+
+void release_hangup() {
+  struct sigaction current {};
+  if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != on_hangup) return;
+  std::signal(SIGHUP, SIG_DFL);
+}
+#else
+void catch_hangup() {}
+void release_hangup() {}
+#endif
+
 }  // namespace
 
 bool windows_init() {
@@ -47,6 +89,7 @@ bool windows_init() {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
   }
   const bool ready = SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+  catch_hangup();
   // The desktop is joined once, for the launcher and the game window alike:
   // joining it again after the launcher closed took about 100 ms. Without a
   // desktop, the launcher and the display find out when they start.
@@ -60,17 +103,19 @@ void windows_shutdown() {
   sdl::gamepads_close();
   for (SDL_Window* window : retired) SDL_DestroyWindow(window);
   retired.clear();
+  release_hangup();
   SDL_Quit();
 }
 
-// The text also goes to the standard error with SDL's reason, for a player
-// who started the game from a terminal and for the case where no box can show
-// (no desktop at all).
-void error_box(std::string_view text) {
-  const std::string reason = SDL_GetError();
+void say_failure(std::string_view what, std::string_view reason) {
+  std::string line = "skyward: " + std::string(what);
+  if (!reason.empty()) line += ": " + std::string(reason);
+  std::cerr << line << '\n';
+}
+
+void error_box(std::string_view text, std::string_view reason) {
   const std::string message(text);
-  std::cerr << "skyward: " << message << '\n';
-  if (!reason.empty()) std::cerr << "skyward: " << reason << '\n';
+  say_failure(message, reason);
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", message.c_str(), nullptr);
 }
 
@@ -80,11 +125,7 @@ WindowEvent take_window_event() {
   if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_SYSWMEVENT) <= 0) {
     return WindowEvent::None;
   }
-  if (event.type == SDL_QUIT ||
-      (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE)) {
-    return WindowEvent::CloseRequest;
-  }
-  return WindowEvent::Other;
+  return sdl::is_close_request(event) ? WindowEvent::CloseRequest : WindowEvent::Other;
 }
 
 std::string program_directory() {
@@ -123,7 +164,8 @@ void retire_window(SDL_Window* window) {
 }
 
 bool video_init() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  begin_call();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return note_sdl_failure("SDL_InitSubSystem(video)");
   // On X11 a window surface is a plain shared-memory image: no OpenGL
   // renderer behind it, which would load a software rasteriser of tens of
   // megabytes on machines without a graphics driver. SDL's Wayland driver has
@@ -133,6 +175,31 @@ bool video_init() {
   // canvas, as X does.) SDL reads this once, at the first window surface.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, on_wayland() ? "1" : "0");
   return true;
+}
+
+bool is_close_request(const SDL_Event& event) {
+  return event.type == SDL_QUIT ||
+         (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
+}
+
+bool take_close_requests() {
+  bool close = false;
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_SYSWMEVENT) > 0) {
+    close = is_close_request(event) || close;
+  }
+  return close;
+}
+
+void begin_call() {
+  forget_failure();
+  SDL_ClearError();
+}
+
+bool note_sdl_failure(const char* call) {
+  const std::string said = SDL_GetError();
+  note_failure(std::string(call) + (said.empty() ? " failed" : ": " + said));
+  return false;
 }
 
 void drop_unused_events() {

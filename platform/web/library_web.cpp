@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "modplayer/bassmod.h"
+#include "platform/common/failure.h"
 #include "platform/library.h"
 
 namespace platform {
@@ -47,7 +48,11 @@ bool names_music_library(std::string_view path) {
 struct Library {};
 
 Library* library_open(const std::string& path) {
-  if (!names_music_library(path)) return nullptr;
+  forget_failure();
+  if (!names_music_library(path)) {
+    note_failure(path + ": no such library in a page");
+    return nullptr;
+  }
   return new Library;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/dialog.h"
 #include "platform/image.h"
+#include "platform/window.h"
 #include "present/assets.h"
 #include "shell/launcher/face.h"
 #include "shell/launcher/state.h"
@@ -75,7 +76,11 @@ bool show_tooltip(Face& face, const LauncherState& state) {
 LauncherResult run_launcher() {
   Face face;
   face.art.button = picture("launcher/button.png");
-  if (!platform::dialog_open(dialog_spec())) return LauncherResult::StartGame;
+  // Without its window the game starts with the settings as they were read.
+  if (!platform::dialog_open(dialog_spec())) {
+    platform::say_failure("no settings dialog", platform::failure_reason());
+    return LauncherResult::StartGame;
+  }
   face.art.backdrop = picture("launcher/backdrop.png");
   LauncherState state({game.full_screen != 0, game.use_audio != 0, game.use_music != 0});
   show(face, state);

@@ -1,5 +1,7 @@
 #include "shell/save/settings.h"
 
+#include <cstdint>
+
 #include "game/world.h"
 #include "platform/window.h"
 #include "shell/save/data_folder.h"
@@ -10,6 +12,9 @@ namespace {
 
 constexpr const char* file_name = "Skyward.dat";
 constexpr const char* group_name = "Game Data";
+
+// The high score as the file holds it, so far as the program knows.
+std::int32_t hi_score_on_disk = 0;
 
 }  // namespace
 
@@ -24,6 +29,7 @@ void read_settings() {
   game.use_audio = settings_read_integer("UseAudio", 1);
   game.use_music = settings_read_integer("UseMusic", 1);
   settings_close();
+  hi_score_on_disk = game.hi_score;
 }
 
 void write_settings() {
@@ -33,8 +39,13 @@ void write_settings() {
   settings_write_integer("FullScreen", game.full_screen);
   settings_write_integer("UseAudio", game.use_audio);
   settings_write_integer("UseMusic", game.use_music);
-  settings_close();
+  if (!settings_close()) return;
+  hi_score_on_disk = game.hi_score;
   platform::keep_written_files();
+}
+
+bool record_unsaved() {
+  return game.hi_score > hi_score_on_disk;
 }
 
 }  // namespace sky

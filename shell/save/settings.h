@@ -10,5 +10,8 @@ namespace sky {
 void read_settings();
 // Writes the four values; a file that cannot be written is left as it was.
 void write_settings();
+// True when game.hi_score is above the high score the settings file last
+// held: the one read at start-up, or the last one written.
+bool record_unsaved();
 
 }  // namespace sky

@@ -1,6 +1,7 @@
 """The music library in the real program: a missing library leaves the game
-silent without a word, a broken one is reported in an "Error" box, and either
-way the music is switched off and saved so. The real library plays the intro
+silent with one line on the standard error and no box, a broken one is
+reported in an "Error" box, and either way the music is switched off and saved
+so. The real library plays the intro
 on the attract pages into SDL's disk sound device, and P pauses and resumes
 it."""
 
@@ -18,6 +19,11 @@ LOUD_PEAK = 500
 
 def stand_in_library(variant):
     return os.path.join(BUILD_DIR, "tests", "music", f"libfake_bassmod_{variant}.so")
+
+
+def output(game):
+    with open(os.path.join(game, "stdout.log"), errors="replace") as f:
+        return f.read().splitlines()
 
 
 def saved_settings(game):
@@ -52,9 +58,15 @@ class MusicTest(unittest.TestCase):
             self.assertEqual(x.tree_windows("Error"), [])
             self.run_and_quit(x, proc)
             self.assertIn(b"\r\nUseMusic = 0\r\n", saved_settings(game))
+            # The reason is the program folder's own copy, which is missing.
+            self.assertIn(f"skyward: no music: {game}/libbassmod.so: cannot open shared object "
+                          "file: No such file or directory", output(game))
 
     def test_a_broken_library_is_reported_then_the_game_runs_with_music_off(self):
-        for variant in ("missing_entry", "init_fails"):
+        lines = {"missing_entry": "skyward: Could not Initialize MOD Engine: "
+                                  "libbassmod.so lacks BASSMOD_MusicPlay",
+                 "init_fails": "skyward: Cannot Initialize MOD Engine: BASSMOD_Init failed"}
+        for variant, line in lines.items():
             with self.subTest(variant), XSession() as x:
                 game = x.program_copy(WINDOWED, with_music_library=False,
                                       extra=[(stand_in_library(variant), "libbassmod.so")])
@@ -65,6 +77,8 @@ class MusicTest(unittest.TestCase):
                 x.dismiss_message_box()
                 self.run_and_quit(x, proc)
                 self.assertIn(b"\r\nUseMusic = 0\r\n", saved_settings(game))
+                said = [said for said in output(game) if said.startswith(line)]
+                self.assertEqual(len(said), 1, output(game))
 
     def test_the_intro_plays_pauses_on_p_and_resumes_on_the_second_p(self):
         with XSession() as x:

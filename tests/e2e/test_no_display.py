@@ -38,11 +38,15 @@ class NoDisplayTest(unittest.TestCase):
                 except subprocess.TimeoutExpired as timeout:
                     self.fail(f"the program waited for a desktop: {timeout.stderr!r}")
                 self.assertEqual(result.returncode, 1, result.stderr)
-                lines = result.stderr.splitlines()
-                self.assertIn("skyward: Could Not Initialize DirectX 3D Hardware", lines)
-                # The next line says why, in SDL's words.
-                why = lines[lines.index("skyward: Could Not Initialize DirectX 3D Hardware") + 1]
-                self.assertRegex(why, r"^skyward: \S")
+                # Each failure in one line with its reason in SDL's words: the
+                # launcher's, then the game's screen's. (Wayland's library adds
+                # lines of its own where there is no runtime folder.)
+                said = "".join(line + "\n" for line in result.stderr.splitlines()
+                               if line.startswith("skyward:"))
+                self.assertRegex(said,
+                                 r"^skyward: no settings dialog: SDL_InitSubSystem\(video\): \S.*\n"
+                                 r"skyward: Could Not Initialize DirectX 3D Hardware: "
+                                 r"SDL_InitSubSystem\(video\): \S.*\n$")
                 after = os.stat(settings)
                 self.assertEqual((after.st_ino, after.st_mtime_ns), (before.st_ino, before.st_mtime_ns))
                 with open(settings, "rb") as f:

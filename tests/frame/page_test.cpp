@@ -1,9 +1,13 @@
 // The game in a browser's page, which the player may close at any moment
 // without the program hearing of it: what it saves and when, and the pause
-// when the page is hidden. On the desktop none of it happens.
+// when the page is hidden; and the one save the desktop also makes early, of
+// a new record as its game ends.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "game/world.h"
 #include "platform/headless.h"
@@ -29,26 +33,42 @@ class PageTest : public ::testing::Test {
 };
 
 // The last city falls: GAME OVER shows for six seconds, then the attract
-// pages come back with the score among today's best.
-TEST_F(PageTest, SavedAsAGameEndsAndAsGameOverEndsOnlyInAPage) {
-  for (const bool in_page : {false, true}) {
-    SCOPED_TRACE(in_page ? "page" : "desktop");
+// pages come back with the score among today's best. A page saves at both
+// moments, as it may be closed at any time; the desktop saves as the game
+// ends only when it raised the all-time record, which a crash would cost.
+TEST_F(PageTest, SavedAsAGameEndsInAPageOrAfterARecord) {
+  struct Case {
+    const char* what;
+    bool in_page;
+    std::int32_t score;  // the high score read at start-up is 4855
+    bool saved_at_game_over;
+    bool saved_after_game_over;
+  };
+  const Case cases[] = {
+      {"desktop, no record", false, 4855, false, false},
+      {"desktop, a record", false, 5432, true, false},
+      {"page, no record", true, 100, true, true},
+      {"page, a record", true, 5432, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     std::filesystem::remove(dir_.file("Skyward.dat"));
-    start(in_page);
+    start(c.in_page);
     game.mode = GameMode::Playing;
-    game.score = 5432;  // above the first high score, 4855
+    game.score = c.score;
     for (City& city : cities) city.upright = 0;
     run_frame();
     ASSERT_EQ(game.mode, GameMode::GameOver);
-    EXPECT_EQ(saved(), in_page);
-    if (in_page) {
-      EXPECT_NE(settings().find("HiScore = 5432"), std::string::npos) << settings();
+    EXPECT_EQ(saved(), c.saved_at_game_over);
+    if (c.saved_at_game_over) {
+      const std::string hi = "HiScore = " + std::to_string(std::max(c.score, 4855));
+      EXPECT_NE(settings().find(hi), std::string::npos) << settings();
     }
     std::filesystem::remove(dir_.file("Skyward.dat"));
     headless::advance_ms(6100);
     run_frame();
     ASSERT_EQ(game.mode, GameMode::TodaysBestPage);
-    EXPECT_EQ(saved(), in_page);
+    EXPECT_EQ(saved(), c.saved_after_game_over);
     shut_down();
     EXPECT_TRUE(saved());  // the end of the run saves everywhere
   }

@@ -23,27 +23,43 @@ struct FailureCase {
   Service service;
   const char* message;  // nullptr: none
   bool runs;            // start-up goes on into the loop
+  const char* line;     // said on the standard error, with the failing call's reason
 };
 
 TEST(StartupTest, FailuresShowTheirMessageAndEndOrGoOn) {
   const FailureCase cases[] = {
-      {Service::Display, "Could Not Initialize DirectX 3D Hardware", false},
-      {Service::Textured, "Could Not Initialize DirectX 3D Hardware", false},
-      {Service::Keyboard, "Could Not Initialize Input Devices", false},
-      {Service::Mouse, "Could Not Initialize Input Devices", false},
-      {Service::OpenDisplay, nullptr, false},
-      {Service::Sound, "Could Not Initialize Audio Hardware", true},
+      {Service::Display, "Could Not Initialize DirectX 3D Hardware", false,
+       "Could Not Initialize DirectX 3D Hardware: display fails on request"},
+      {Service::Textured, "Could Not Initialize DirectX 3D Hardware", false,
+       "Could Not Initialize DirectX 3D Hardware: textured sprites fails on request"},
+      {Service::Keyboard, "Could Not Initialize Input Devices", false,
+       "Could Not Initialize Input Devices: keyboard fails on request"},
+      {Service::Mouse, "Could Not Initialize Input Devices", false,
+       "Could Not Initialize Input Devices: mouse fails on request"},
+      {Service::OpenDisplay, nullptr, false,
+       "could not open the game's screen: screen fails on request"},
+      {Service::Sound, "Could Not Initialize Audio Hardware", true,
+       "Could Not Initialize Audio Hardware: sound fails on request"},
   };
   for (const FailureCase& c : cases) {
+    SCOPED_TRACE(c.line);
     testing::TempDir dir;
     headless::reset();
     headless::fail(c.service);
-    EXPECT_EQ(start_up(), c.runs) << static_cast<int>(c.service);
+    EXPECT_EQ(start_up(), c.runs);
     // A failure is not reported as success to whoever started the game.
-    EXPECT_EQ(exit_status(), c.runs ? 0 : 1) << static_cast<int>(c.service);
+    EXPECT_EQ(exit_status(), c.runs ? 0 : 1);
     const std::vector<std::string> expected =
         c.message != nullptr ? std::vector<std::string>{c.message} : std::vector<std::string>{};
     EXPECT_EQ(headless::error_boxes(), expected);
+    // The launcher and the music library failed first (no desktop and no
+    // library here): each failure has its own line and its own reason, never
+    // one left over from the failure before.
+    const std::vector<std::string>& lines = headless::failure_lines();
+    ASSERT_EQ(lines.size(), 3U);
+    EXPECT_EQ(lines[0], "no settings dialog: no desktop");
+    EXPECT_EQ(lines[1].rfind("no music: " + dir.file("libbassmod.so") + ": ", 0), 0U) << lines[1];
+    EXPECT_EQ(lines[2], c.line);
     if (c.runs) {
       EXPECT_EQ(game.use_audio, 0);  // the game goes on without sound effects
       EXPECT_TRUE(headless::loaded_sounds().empty());

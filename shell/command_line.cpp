@@ -1,0 +1,54 @@
+#include "shell/command_line.h"
+
+#include <string_view>
+
+namespace sky {
+namespace {
+
+constexpr std::string_view usage_line = "Usage: skyward [-h | --help] [-V | --version]\n";
+
+constexpr std::string_view help_text =
+    "Skyward: rocks fall on three domed cities; shoot them down before they land.\n"
+    "\n"
+    "  -h, --help     show this help and exit\n"
+    "  -V, --version  show the version and exit\n"
+    "\n"
+    "With no option the game starts with its settings dialog. Aim with the mouse,\n"
+    "the arrow keys or a controller's stick; the left button, Z or a left shoulder\n"
+    "fires the left cannon, the right button, X or a right shoulder the right one.\n"
+    "P pauses, F12 saves the screen as screen.bmp, Alt+Enter switches between full\n"
+    "screen and a window, Escape quits. The settings and the high score are kept in\n"
+    "Skyward.dat, beside the program when only the player may write there, else in\n"
+    "~/.local/share/skyward/ ($XDG_DATA_HOME/skyward/).\n";
+
+bool is_option(std::string_view argument) {
+  return argument.size() > 1 && argument.front() == '-';
+}
+
+}  // namespace
+
+CommandLine read_command_line(std::span<const std::string_view> arguments, std::ostream& out,
+                              std::ostream& err) {
+  for (const std::string_view argument : arguments) {
+    if (argument == "--") break;
+    if (argument == "-h" || argument == "--help") {
+      out << usage_line << help_text;
+      return CommandLine::Help;
+    }
+    if (argument == "-V" || argument == "--version") {
+      out << "skyward " << SKYWARD_VERSION << '\n';
+      return CommandLine::Version;
+    }
+    if (is_option(argument)) {
+      err << "skyward: unknown option '" << argument << "'\n" << usage_line;
+      return CommandLine::Wrong;
+    }
+  }
+  return CommandLine::Play;
+}
+
+int command_line_status(CommandLine result) {
+  return result == CommandLine::Wrong ? 2 : 0;
+}
+
+}  // namespace sky

@@ -1,0 +1,26 @@
+// The command line: --help and --version, which answer without a desktop and
+// end at once. Any other word that is no option is ignored, as it always was.
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string_view>
+
+namespace sky {
+
+enum class CommandLine {
+  Play,     // no option: the game runs
+  Help,     // -h, --help: the usage went to out
+  Version,  // -V, --version: the version went to out
+  Wrong,    // an unknown option: said on err with the usage line
+};
+
+// Reads the arguments after the program name, in order, until an option
+// decides; "--" ends the options.
+CommandLine read_command_line(std::span<const std::string_view> arguments, std::ostream& out,
+                              std::ostream& err);
+
+// The exit status of a run that ended on the command line.
+int command_line_status(CommandLine result);
+
+}  // namespace sky

@@ -1,0 +1,63 @@
+// The command line: --help and --version answer on the standard output and
+// end with status 0, an unknown option is said on the standard error with
+// the usage line and ends with status 2; anything else starts the game.
+#include "shell/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sky {
+namespace {
+
+struct Case {
+  std::vector<std::string_view> arguments;
+  CommandLine result;
+  int status;
+  const char* out_starts;  // what the standard output begins with, "" for nothing
+  const char* err;         // the whole standard error
+};
+
+TEST(CommandLineTest, OptionsAnswerAndEndOrTheGameStarts) {
+  const std::string version = std::string("skyward ") + SKYWARD_VERSION + "\n";
+  const char* usage = "Usage: skyward [-h | --help] [-V | --version]\n";
+  const std::string unknown_x = std::string("skyward: unknown option '-x'\n") + usage;
+  const std::string unknown_fs = std::string("skyward: unknown option '--full-screen'\n") + usage;
+  const Case cases[] = {
+      {{}, CommandLine::Play, 0, "", ""},
+      {{"--help"}, CommandLine::Help, 0, usage, ""},
+      {{"-h"}, CommandLine::Help, 0, usage, ""},
+      {{"--version"}, CommandLine::Version, 0, version.c_str(), ""},
+      {{"-V"}, CommandLine::Version, 0, version.c_str(), ""},
+      {{"-x"}, CommandLine::Wrong, 2, "", unknown_x.c_str()},
+      {{"--full-screen", "--help"}, CommandLine::Wrong, 2, "", unknown_fs.c_str()},
+      // The first option that decides wins, as in other programs.
+      {{"--version", "--help"}, CommandLine::Version, 0, version.c_str(), ""},
+      {{"--help", "-x"}, CommandLine::Help, 0, usage, ""},
+      // Words that are no options are ignored, as they always were; so is
+      // whatever follows "--".
+      {{"level5", "-"}, CommandLine::Play, 0, "", ""},
+      {{"--", "--help"}, CommandLine::Play, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    std::string joined;
+    for (const std::string_view a : c.arguments) joined += std::string(a) + ' ';
+    SCOPED_TRACE(joined);
+    std::ostringstream out;
+    std::ostringstream err;
+    const CommandLine result = read_command_line(c.arguments, out, err);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(command_line_status(result), c.status);
+    EXPECT_EQ(out.str().rfind(c.out_starts, 0), 0U) << out.str();
+    if (std::string_view(c.out_starts).empty()) {
+      EXPECT_EQ(out.str(), "");
+    }
+    EXPECT_EQ(err.str(), c.err);
+  }
+}
+
+}  // namespace
+}  // namespace sky
