@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Measures the real program under Xvfb with openbox the way a player meets
 it: start, the launcher, a click on its start button, the attract pages, then
-a game played with xdotool (sweeping the cross-hair and firing both cannons).
+a game played with xdotool (sweeping the cross-hair and firing both cannons),
+then the game paused with P.
 
 For each stretch it reports the frame rate and the spread of the intervals
 between frame starts (from the program's own report, bench/skyward_measured:
@@ -126,6 +127,12 @@ def measure_game(binary, args):
         play = Stretch(proc.pid)
         play_driver(x, window, args.seconds)
         play.end()
+        x.key("p", window=window)
+        time.sleep(0.5)  # the last presses of the play driver are spent
+        pause = Stretch(proc.pid)
+        time.sleep(args.seconds)
+        pause.end()
+        x.key("p", window=window)
         memory = peak_memory_mb(proc.pid)
         x.key("Escape", window=window)
         x.wait_exit(proc, 30)
@@ -136,7 +143,7 @@ def measure_game(binary, args):
     result = {"memory_mb": memory,
               "launcher_ms": 1000.0 * (launcher_shown - launched),
               "start_ms": 1000.0 * (float(values["first_frame_end"]) - clicked),
-              "attract_cpu": attract.cpu(), "play_cpu": play.cpu()}
+              "attract_cpu": attract.cpu(), "play_cpu": play.cpu(), "pause_cpu": pause.cpu()}
     for name, stretch in (("attract", attract), ("play", play)):
         for key, value in frame_figures(starts, stretch).items():
             result[f"{name}_{key}"] = value
@@ -193,6 +200,7 @@ def main():
               f"intervals within 1 ms of 1/76 s: {median(games, name + '_within_1ms'):6.2f} %  "
               f"(99th percentile off by {median(games, name + '_p99_ms'):.3f} ms, "
               f"worst {median(games, name + '_worst_ms'):.3f} ms)")
+    print(f"pause    cpu {median(games, 'pause_cpu'):5.2f} %")
     print(f"peak memory {median(games, 'memory_mb'):5.1f} MB (launcher and game)  "
           f"launch to launcher {median(games, 'launcher_ms'):6.1f} ms  "
           f"start button to first frame {median(games, 'start_ms'):6.1f} ms")

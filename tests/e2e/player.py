@@ -77,6 +77,9 @@ def _sprite(number):
 CROSS_HAIRS = [_sprite(3), _sprite(4)]  # bright and dim, as it blinks
 MESSAGE_FONT = _sprite(2)               # glyphs "0" to "Y", 22 x 20 each
 MESSAGE_GLYPHS = 42
+DIGIT_FONT = _sprite(1)                 # glyphs "0" to "9"
+# The score: six digits 22 pixels apart from (130, 5).
+SCORE_AT, SCORE_DIGITS, DIGIT_ADVANCE = (130, 5), 6, 22
 
 
 def cross_hair(picture):
@@ -115,6 +118,33 @@ def message_shown(picture, text, y):
         mask[area] |= drawn[:, cell]
     close = (np.abs(picture - expected).max(axis=2) <= 8) & mask
     return close.sum() * 20 >= mask.sum() * 19
+
+
+def score_shown(picture):
+    """The score the score line shows in a picture of the game window, or
+    None where a digit cannot be read (a rock or a fireball passing over
+    it). Each place must match one glyph, its dark pixels as well, almost
+    pixel for pixel."""
+    pixels, drawn = DIGIT_FONT
+    glyph_w = pixels.shape[1] // 10
+    left, top = SCORE_AT
+    value = 0
+    for place in range(SCORE_DIGITS):
+        x = left + place * DIGIT_ADVANCE
+        shown = picture[top:top + pixels.shape[0], x:x + glyph_w]
+        found = None
+        for digit in range(10):
+            cell = slice(digit * glyph_w, (digit + 1) * glyph_w)
+            lit = drawn[:, cell]
+            same = np.where(lit, np.abs(shown - pixels[:, cell]).max(axis=2) <= 8,
+                            shown.max(axis=2) < 40)
+            if same.mean() >= 0.97:
+                found = digit
+                break
+        if found is None:
+            return None
+        value = value * 10 + found
+    return value
 
 
 def wait_message(x, window, text, y, timeout=10):

@@ -26,9 +26,11 @@ class RecordTest(unittest.TestCase):
             proc = x.start_game(game)
             window = x.wait_window(GAME_TITLE)
             x.wait_focus(window)
-            # Any rock hit beats a record of 1. The player fires for a while,
-            # then lets the rocks win.
-            player.play(x, window, 25)
+            # Any rock hit beats a record of 1. The player fires until the
+            # score line shows points, then lets the rocks win.
+            wait_for(lambda: player.play(x, window, 3) or
+                     (player.score_shown(player.window_picture(x, window)) or 0) > 0,
+                     120, interval=0, what="a rock hit")
             self.assertEqual(hi_score(game), 1, "saved before the game was over")
             deadline = time.monotonic() + 300
             while not player.message_shown(player.window_picture(x, window), "GAME OVER", 200):
