@@ -11,7 +11,7 @@ import time
 import unittest
 
 import player
-from test_keyboard import icons_left, wait_game
+from test_keyboard import icons_left
 from test_pause import Screen, left_icon
 from xsession import GAME_TITLE, LAUNCHER_TITLE, XSession, wait_for
 
@@ -38,11 +38,41 @@ class Pad:
         time.sleep(hold_ms / 1000)
         self.send(f"release {button}")
 
+    def hold_until(self, button, done, timeout, what):
+        """Holds a button that acts as it goes down until done() holds, then
+        lets go: the game sees the virtual controller only when it reads its
+        events, and a short tap on a busy machine can come and go between two
+        reads."""
+        self.send(f"press {button}")
+        try:
+            return wait_for(done, timeout, what=what)
+        finally:
+            self.send(f"release {button}")
+
+    def tap_until(self, button, done, timeout, what):
+        """Taps a button that acts as it is let go, held for 100 ms, again
+        each second until done() holds."""
+        def tapped():
+            if self.proc.poll() is None:
+                self.tap(button, hold_ms=100)
+            return wait_for_at_most(done, 1.0)
+        return wait_for(tapped, timeout, interval=0, what=what)
+
     def push(self, axis, value, hold_ms):
         """The stick held on one axis for hold_ms, then let go."""
         self.send(f"axis {axis} {value}")
         time.sleep(hold_ms / 1000)
         self.send(f"axis {axis} 0")
+
+
+def wait_for_at_most(predicate, seconds):
+    """predicate()'s value as soon as it is true, or False after seconds."""
+    deadline = time.monotonic() + seconds
+    while True:
+        value = predicate()
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(0.05)
 
 
 def start_with_pad(x):
@@ -56,8 +86,9 @@ def start_with_pad(x):
     pad = Pad(proc)
     launcher = x.wait_window(LAUNCHER_TITLE)
     x.wait_focus(launcher)
-    pad.tap("a")
-    window = x.wait_window(GAME_TITLE)
+    window = pad.hold_until("a", lambda: x.find_windows(GAME_TITLE), 30,
+                            f"window '{GAME_TITLE}'")[0]
+    x.target = window
     x.wait_focus(window)
     return game, proc, window, pad, Screen(x, window)
 
@@ -84,8 +115,7 @@ class GamepadTest(unittest.TestCase):
         with XSession() as x:
             game, proc, window, pad, screen = start_with_pad(x)
             self.assertFalse(screen.icon_shown(left_icon(19)))
-            pad.tap("a")
-            wait_game(screen)
+            pad.hold_until("a", lambda: screen.icon_shown(left_icon(19)), 20, "a new game")
             get_ready = player.wait_message(x, window, "GET READY", 150)
             self.assertFalse(player.message_shown(get_ready, "GAME OVER", 200))
 
@@ -123,7 +153,7 @@ class GamepadTest(unittest.TestCase):
                 self.fail("no GAME OVER within 300 s")
 
             os.remove(os.path.join(game, "Skyward.dat"))
-            pad.tap("back")
+            pad.tap_until("back", lambda: proc.poll() is not None, 30, "the program to end")
             self.assertEqual(x.wait_exit(proc), 0)
             with open(os.path.join(game, "Skyward.dat"), "rb") as f:
                 self.assertTrue(f.read().startswith(b"[Game Data]\r\nHiScore = "))
@@ -131,8 +161,7 @@ class GamepadTest(unittest.TestCase):
     def test_unplugged_mid_game_leaves_the_mouse_working(self):
         with XSession() as x:
             _, proc, window, pad, screen = start_with_pad(x)
-            pad.tap("start")
-            wait_game(screen)
+            pad.hold_until("start", lambda: screen.icon_shown(left_icon(19)), 20, "a new game")
             pad.send("press leftshoulder")
             wait_for(lambda: icons_left(screen, True) <= 18, 20, what="a held left shoulder")
             pad.send("unplug")
