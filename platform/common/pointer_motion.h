@@ -27,6 +27,12 @@ struct Push {
 
 // A stick axis at deflection -1..1 (values beyond count as the end).
 Push stick_push(float deflection);
+// The direction along an axis of its two opposite keys (or d-pad buttons):
+// -1, 0 (neither or both held) or 1.
+inline int direction(bool negative, bool positive) {
+  return (positive ? 1 : 0) - (negative ? 1 : 0);
+}
+
 // A key (or d-pad) held in direction -1, 0 or 1 for frames_held frames
 // before this one.
 Push key_push(int direction, int frames_held);

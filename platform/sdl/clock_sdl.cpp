@@ -1,5 +1,7 @@
 // Time on Linux: the tick count, the high-resolution counter, sleeping and
-// the frame pacing, all on the monotonic clock.
+// the frame pacing, all on the monotonic clock. The pacing's arithmetic is
+// the frame pacer's (platform/common/frame_pacer.h); this file gives it the
+// clock and the sleep.
 #include <SDL.h>
 #include <sys/prctl.h>
 
@@ -7,19 +9,12 @@
 #include <ctime>
 
 #include "platform/clock.h"
+#include "platform/common/frame_pacer.h"
 
 namespace platform {
 namespace {
 
 constexpr std::uint64_t nanos_per_second = 1'000'000'000ULL;
-
-struct Pacing {
-  std::uint64_t period = 0;  // nanoseconds per frame
-  std::uint64_t next = 0;    // monotonic moment at which the next frame may start
-  std::uint64_t frames = 0;
-};
-
-Pacing pacing;
 
 std::uint64_t monotonic_nanos() {
   timespec now{};
@@ -35,6 +30,8 @@ void sleep_until(std::uint64_t moment) {
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
   }
 }
+
+constinit FramePacer pacer{{nanos_per_second, monotonic_nanos, sleep_until}};
 
 }  // namespace
 
@@ -58,26 +55,15 @@ void pacing_set_rate(int rate) {
   // The kernel may let a timed sleep run late by the thread's timer slack (50
   // microseconds unless lowered); the frame timeline wants it on time.
   prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-  pacing.period = nanos_per_second / static_cast<std::uint64_t>(rate + 1);
-  pacing.next = monotonic_nanos() + pacing.period;
+  pacer.set_rate(rate);
 }
 
-// Frames start on a fixed timeline of one period each: the wait sleeps to the
-// timeline's next moment itself, so a late wake-up in one frame is made up in
-// the next and the rate stays at exactly rate + 1 frames a second. A frame
-// that falls more than a whole period behind (a stall, a pause) restarts the
-// timeline instead of racing to catch up.
 void pace_frame() {
-  ++pacing.frames;
-  if (pacing.period == 0) return;
-  sleep_until(pacing.next);
-  const std::uint64_t now = monotonic_nanos();
-  pacing.next += pacing.period;
-  if (now > pacing.next) pacing.next = now + pacing.period;
+  pacer.pace();
 }
 
 std::uint64_t paced_frames() {
-  return pacing.frames;
+  return pacer.frames();
 }
 
 }  // namespace platform

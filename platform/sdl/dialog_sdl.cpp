@@ -316,20 +316,19 @@ bool dialog_show_tooltip(const DialogRect& box, std::span<const Pixel> pixels) {
   int dy = 0;
   SDL_GetWindowPosition(dialog->window, &dx, &dy);
   const SDL_Rect desktop = desktop_of(dialog->window);
-  // Kept on the desktop; where the desktop is narrower than the tooltip (or
-  // its size is unknown), its left or top edge wins.
-  const int x = std::max(desktop.x, std::min(dx + box.x, desktop.x + desktop.w - box.width));
-  const int y = std::max(desktop.y, std::min(dy + box.y, desktop.y + desktop.h - box.height));
+  // Kept on the desktop.
+  const Rect at = kept_within({dx + box.x, dy + box.y, box.width, box.height},
+                              {desktop.x, desktop.y, desktop.w, desktop.h});
   if (dialog->tooltip == nullptr) {
     // A tooltip window is never managed by the desktop: it takes no focus
     // and shows at once where it is put.
     dialog->tooltip = SDL_CreateWindow(
-        "", x, y, box.width, box.height,
+        "", at.x, at.y, at.w, at.h,
         SDL_WINDOW_TOOLTIP | SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_HIDDEN);
     if (dialog->tooltip == nullptr) return false;
   } else {
-    SDL_SetWindowSize(dialog->tooltip, box.width, box.height);
-    SDL_SetWindowPosition(dialog->tooltip, x, y);
+    SDL_SetWindowSize(dialog->tooltip, at.w, at.h);
+    SDL_SetWindowPosition(dialog->tooltip, at.x, at.y);
   }
   SDL_ShowWindow(dialog->tooltip);
   present_on(dialog->tooltip, pixels, box.width, box.height);

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "platform/common/pointer_motion.h"
 #include "platform/sdl/sdl_internal.h"
 
 namespace platform::sdl {
@@ -41,6 +42,8 @@ constexpr Sint16 trigger_held = 16384;
 constexpr float axis_end = 32767.0F;
 
 std::vector<SDL_GameController*> open_pads;
+// The instance numbers of the joysticks plugged in at the last look.
+std::vector<SDL_JoystickID> plugged;
 // Set by the event watch, which SDL may call on another thread.
 std::array<std::atomic<bool>, static_cast<std::size_t>(Latch::Count)> latched{};
 
@@ -132,8 +135,18 @@ bool pressed(SDL_GameControllerButton button, Latch l) {
   return take(l) || any_held(button);
 }
 
-int direction(bool negative, bool positive) {
-  return (positive ? 1 : 0) - (negative ? 1 : 0);
+// True when the joysticks plugged in are not those of the last look (one was
+// plugged in or unplugged since); remembers them.
+bool plugged_changed() {
+  const int count = std::max(0, SDL_NumJoysticks());
+  bool same = plugged.size() == static_cast<std::size_t>(count);
+  for (int i = 0; same && i < count; ++i) {
+    same = plugged[static_cast<std::size_t>(i)] == SDL_JoystickGetDeviceInstanceID(i);
+  }
+  if (same) return false;
+  plugged.clear();
+  for (int i = 0; i < count; ++i) plugged.push_back(SDL_JoystickGetDeviceInstanceID(i));
+  return true;
 }
 
 }  // namespace
@@ -145,6 +158,10 @@ void gamepads_update() {
     SDL_GameControllerClose(pad);
     return true;
   });
+  // A controller that failed to open (its device not readable, say) would
+  // fail again at once: it is tried again only once the joysticks plugged
+  // in change.
+  if (!plugged_changed()) return;
   for (int i = 0; i < SDL_NumJoysticks(); ++i) {
     if (!SDL_IsGameController(i) || is_open(SDL_JoystickGetDeviceInstanceID(i))) continue;
     if (SDL_GameController* pad = SDL_GameControllerOpen(i)) open_pads.push_back(pad);
@@ -159,6 +176,7 @@ void gamepads_close() {
   gamepads_watch(false);
   for (SDL_GameController* pad : open_pads) SDL_GameControllerClose(pad);
   open_pads.clear();
+  plugged.clear();
 }
 
 void gamepads_watch(bool on) {

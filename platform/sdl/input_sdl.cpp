@@ -119,10 +119,6 @@ bool pointer_key(PointerKey key) {
   return down || pressed;
 }
 
-int direction(bool negative, bool positive) {
-  return (positive ? 1 : 0) - (negative ? 1 : 0);
-}
-
 MotionControls motion_controls(const sdl::PadPointer& pad) {
   const int arrows_x = direction(pointer_key(PointerKey::Left), pointer_key(PointerKey::Right));
   const int arrows_y = direction(pointer_key(PointerKey::Up), pointer_key(PointerKey::Down));

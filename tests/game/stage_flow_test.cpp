@@ -272,17 +272,26 @@ TEST_F(StageFlowTest, FirstAttractPageAfterAGameStartsFiveSecondsLate) {
 }
 
 // Refill at the end of MissionComplete: an intact cannon gets 20 whatever it
-// held; a lost one keeps 0.
+// held; a lost one keeps 0, on either side.
 TEST_F(StageFlowTest, RefillSkipsALostCannon) {
-  game.mode = GameMode::MissionComplete;
-  game.deadline = platform::deadline_in(-6001);
-  ground_sites[left_site].state = SiteState::Gone;
-  left_cannon.ammo = 0;
-  right_cannon.ammo = 3;
-  run_frames(1);
-  EXPECT_EQ(game.mode, GameMode::GetReady);
-  EXPECT_EQ(left_cannon.ammo, 0);
-  EXPECT_EQ(right_cannon.ammo, 20);
+  struct Case {
+    const char* lost;
+    bool left_lost;
+    bool right_lost;
+  };
+  const Case cases[] = {{"left", true, false}, {"right", false, true}, {"both", true, true}};
+  for (const Case& c : cases) {
+    game.mode = GameMode::MissionComplete;
+    game.deadline = platform::deadline_in(-6001);
+    ground_sites[left_site].state = c.left_lost ? SiteState::Gone : SiteState::Intact;
+    ground_sites[right_site].state = c.right_lost ? SiteState::Gone : SiteState::Intact;
+    left_cannon.ammo = c.left_lost ? 0 : 3;
+    right_cannon.ammo = c.right_lost ? 0 : 3;
+    run_frames(1);
+    EXPECT_EQ(game.mode, GameMode::GetReady) << c.lost;
+    EXPECT_EQ(left_cannon.ammo, c.left_lost ? 0 : 20) << c.lost;
+    EXPECT_EQ(right_cannon.ammo, c.right_lost ? 0 : 20) << c.lost;
+  }
 }
 
 // The high score follows the score in the frame it is earned; an equal score

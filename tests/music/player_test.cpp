@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "modplayer/bassmod.h"
+#include "tests/music/mono_device.h"
 #include "tests/music/xm_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -135,7 +136,7 @@ class PlayerTest : public ::testing::Test {
     ASSERT_NE(init(-1, 44100, 0), 0);
     // The sound effects open the same device afterwards, as the game does.
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0);
-    ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0) << Mix_GetError();
+    ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, channels_, 1024), 0) << Mix_GetError();
     ASSERT_NE(Mix_RegisterEffect(MIX_CHANNEL_POST, tap, nullptr, nullptr), 0);
     testing::write_file(module_, testing::tiny_xm());
   }
@@ -172,6 +173,18 @@ class PlayerTest : public ::testing::Test {
   testing::TempDir dir_;
   std::string module_ = dir_.file("tune.xm");
   void* handle_ = nullptr;
+  int channels_ = 2;  // of the sound effects' open, as the game asks
+};
+
+// A sound device of one channel. The sound effects ask for what the device
+// has: asking for another count, SDL_mixer would close it and open it again.
+class MonoPlayerTest : public PlayerTest {
+ protected:
+  MonoPlayerTest() {
+    channels_ = 1;
+    testing::sound_device::one_channel = true;
+  }
+  ~MonoPlayerTest() override { testing::sound_device::one_channel = false; }
 };
 
 TEST_F(PlayerTest, PlaysPausesResumesAndStops) {
@@ -307,6 +320,33 @@ TEST_F(PlayerTest, UnloadingWhilePlayingEndsTheMusicAndGivesBackItsOpenDevice) {
   Mix_CloseAudio();
   EXPECT_EQ(Mix_QuerySpec(&rate, &format, &channels), 0);     // no open left behind
   ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0);  // for TearDown
+}
+
+// The music's stereo is folded to the one channel: an instrument panned all
+// the way right is heard as loud as one all the way left or in the middle.
+TEST_F(MonoPlayerTest, InstrumentsPannedAnywhereAreHeardAlike) {
+  int rate = 0;
+  Uint16 format = 0;
+  int channels = 0;
+  ASSERT_NE(Mix_QuerySpec(&rate, &format, &channels), 0);
+  ASSERT_EQ(channels, 1);
+  struct Pan {
+    const char* where;
+    int panning;
+    double level = 0.0;
+  };
+  Pan pans[] = {{"middle", 128}, {"left", 0}, {"right", 255}};
+  for (Pan& pan : pans) {
+    testing::write_file(module_, testing::tiny_xm({.panning = pan.panning}));
+    ASSERT_NE(load_file(module_), 0) << pan.where;
+    ASSERT_NE(play_ex(0, 1, 1), 0) << pan.where;
+    const Heard heard = listen(24);
+    EXPECT_TRUE(all_loud(heard)) << pan.where;
+    pan.level = rms(heard);
+  }
+  for (const Pan& pan : pans) {
+    EXPECT_NEAR(decibels(pan.level / pans[0].level), 0.0, 1.0) << pan.where;
+  }
 }
 
 }  // namespace

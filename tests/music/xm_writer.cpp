@@ -70,7 +70,7 @@ void pattern(Bytes& out, const TinyXm& shape) {
   }
 }
 
-void instrument(Bytes& out) {
+void instrument(Bytes& out, const TinyXm& shape) {
   const std::size_t start = out.size();
   out.u32(instrument_header_size);
   out.text("square", 22);
@@ -85,7 +85,7 @@ void instrument(Bytes& out) {
   out.u8(64);              // volume
   out.u8(0);               // finetune
   out.u8(1);               // forward loop, 8-bit
-  out.u8(128);             // panning
+  out.u8(shape.panning);   // panning
   out.u8(0);               // relative note
   out.u8(0);
   out.text("square", 22);
@@ -104,7 +104,7 @@ std::vector<std::uint8_t> tiny_xm(const TinyXm& shape) {
   Bytes out;
   header(out, shape);
   pattern(out, shape);
-  instrument(out);
+  instrument(out, shape);
   return out.take();
 }
 

@@ -10,9 +10,10 @@
 namespace sky::testing {
 
 struct TinyXm {
-  int rows = 16;    // rows of the one pattern
-  int speed = 6;    // ticks per row
-  int tempo = 125;  // beats per minute
+  int rows = 16;      // rows of the one pattern
+  int speed = 6;      // ticks per row
+  int tempo = 125;    // beats per minute
+  int panning = 128;  // of the sample: 0 all left, 128 the middle, 255 all right
 };
 
 std::vector<std::uint8_t> tiny_xm(const TinyXm& shape = {});

@@ -22,7 +22,9 @@ void make_picture(int id, int w, int h, const char* rows) {
   platform::picture_from_pixels(id, w, h, std::move(px));
 }
 
-Pixel at(int x, int y) { return platform::frame_buffer()[static_cast<std::size_t>(y * 640 + x)]; }
+Pixel at(int x, int y) {
+  return platform::frame_buffer()[static_cast<std::size_t>(y * 640 + x)];
+}
 
 class PicturesTest : public ::testing::Test {
  protected:
@@ -44,8 +46,13 @@ TEST_F(PicturesTest, ColourKeyedDrawSkipsBlackAndCutsAtTheScreenEdges) {
   EXPECT_EQ(at(0, 0), white);
   platform::draw_picture(1, -1, -1);
   EXPECT_EQ(at(0, 0), red);
-  platform::draw_picture(1, 640, 0);  // wholly off screen: nothing, no crash
-  platform::draw_picture(1, -3, 0);
+
+  // Wholly off screen, by one pixel past each edge: nothing is drawn.
+  const std::vector<Pixel> before(platform::frame_buffer().begin(), platform::frame_buffer().end());
+  const int off_screen[][2] = {{640, 0}, {-3, 0}, {0, 480}, {0, -2}, {640, 480}, {-3, -2}};
+  for (const auto& [x, y] : off_screen) platform::draw_picture(1, x, y);
+  const auto after = platform::frame_buffer();
+  EXPECT_TRUE(std::equal(after.begin(), after.end(), before.begin()));
 }
 
 TEST_F(PicturesTest, ClipRectangleSelectsAFrameAndIsCutAtThePictureEdge) {
@@ -198,7 +205,8 @@ Reference random_picture(std::mt19937& rng, int id) {
   platform::picture_from_pixels(id, r.w, r.h, r.px);
   const int left = static_cast<int>(rng() % static_cast<unsigned>(r.w));
   const int top = static_cast<int>(rng() % static_cast<unsigned>(r.h));
-  platform::set_clip(id, left, top, 1 + static_cast<int>(rng() % 80), 1 + static_cast<int>(rng() % 50));
+  platform::set_clip(id, left, top, 1 + static_cast<int>(rng() % 80),
+                     1 + static_cast<int>(rng() % 50));
   r.clip = platform::clip_of(id);
   return r;
 }

@@ -1,37 +1,42 @@
-// The real clock's frame pacing: the requested rate of 75 gives frames 1/76 s
-// apart on the monotonic clock.
+// The real clock: the monotonic clock in nanoseconds behind the counter and
+// the tick count, and frame pacing that sleeps until each frame's moment.
+// The pacing's arithmetic is tested on an injected clock
+// (tests/platform/frame_timeline_test.cpp), its rate measured by
+// bench/clock_bench.cpp; these only check what that arithmetic is given.
 #include <gtest/gtest.h>
-#include <time.h>
 
-#include <algorithm>
-#include <vector>
+#include <cstdint>
 
 #include "platform/clock.h"
 
 namespace {
 
-double monotonic_ms() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+TEST(SdlClockTest, CounterIsMonotonicNanosecondsAndTheTickCountFollowsIt) {
+  ASSERT_EQ(platform::counter_frequency(), 1'000'000'000U);
+  std::uint64_t previous = platform::counter();
+  for (int i = 0; i < 1000; ++i) {
+    const std::uint64_t now = platform::counter();
+    ASSERT_GE(now, previous);
+    previous = now;
+  }
+  const std::uint64_t before = platform::counter() / 1'000'000;
+  const std::uint32_t ticks = platform::ticks_ms();
+  const std::uint64_t after = platform::counter() / 1'000'000;
+  EXPECT_GE(ticks, static_cast<std::uint32_t>(before));
+  EXPECT_LE(ticks, static_cast<std::uint32_t>(after));
 }
 
-// Two seconds of frames. A wake-up the machine makes late puts one interval
-// over and the next under the period (the timeline is absolute), so the
-// median interval is the period whatever else runs beside the test.
-TEST(SdlPacingTest, TwoSecondsOfFramesAtRate75Take2sWithin10ms) {
-  constexpr int frames = 152;
+// Each paced frame returns no earlier than its moment on the timeline of
+// 1/76 s that started when the rate was set: the sleep reaches the moment.
+TEST(SdlPacingTest, PacedFramesReachTheirMomentsOnTheTimeline) {
+  const std::uint64_t before = platform::counter();
   platform::pacing_set_rate(75);
-  std::vector<double> starts{monotonic_ms()};
-  for (int i = 0; i < frames; ++i) {
+  const std::uint64_t counted = platform::paced_frames();
+  for (std::uint64_t n = 1; n <= 8; ++n) {
     platform::pace_frame();
-    starts.push_back(monotonic_ms());
+    EXPECT_GE(platform::counter() - before, n * 1'000'000'000 / 76) << "frame " << n;
   }
-  std::vector<double> intervals;
-  for (std::size_t i = 1; i < starts.size(); ++i) intervals.push_back(starts[i] - starts[i - 1]);
-  std::nth_element(intervals.begin(), intervals.begin() + frames / 2, intervals.end());
-  const double median = intervals[frames / 2];
-  EXPECT_NEAR(median * frames, 2000.0, 10.0) << "median interval " << median << " ms";
+  EXPECT_EQ(platform::paced_frames(), counted + 8);
 }
 
 }  // namespace

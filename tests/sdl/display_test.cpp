@@ -4,6 +4,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/common/viewport.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/pictures.h"
@@ -111,6 +114,41 @@ TEST_F(SdlDisplayTest, ExposureRepaintsTheBarsBlack) {
   EXPECT_EQ(pixel(10, 10) & 0xFFFFFFU, 0U);
   EXPECT_EQ(pixel(790, 470) & 0xFFFFFFU, 0U);
   EXPECT_EQ(pixel(400, 240) & 0xFFFFFFU, 0xFFFFFFU);
+}
+
+// Bars of a single row or column, or of odd sizes: once the window is
+// exposed, every pixel outside the picture area is painted black again, to
+// the window's edges.
+TEST_F(SdlDisplayTest, BarsOfOddWindowSizesArePaintedToTheEdges) {
+  struct Case {
+    int w, h;
+  };
+  const Case cases[] = {{640, 481}, {642, 480}, {643, 485}, {800, 601}};
+  for (const Case& c : cases) {
+    SDL_SetWindowSize(window_, c.w, c.h);
+    platform::clear_screen(0x00FFFFFF);
+    frame();
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->h, c.h);
+    auto row = [&](int y) {
+      return reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) + y * surface->pitch);
+    };
+    for (int y = 0; y < c.h; ++y) std::fill(row(y), row(y) + c.w, 0x123456U);
+    push_window_event(window_, SDL_WINDOWEVENT_EXPOSED);
+    frame();
+    const platform::Rect a = platform::picture_area(c.w, c.h);
+    int wrong = 0;
+    for (int y = 0; y < c.h; ++y) {
+      for (int x = 0; x < c.w; ++x) {
+        const bool bar = x < a.x || y < a.y || x >= a.x + a.w || y >= a.y + a.h;
+        const Uint32 expected = bar ? 0U : 0xFFFFFFU;
+        if ((row(y)[x] & 0xFFFFFFU) != expected && wrong++ == 0) {
+          ADD_FAILURE() << c.w << "x" << c.h << ": first wrong pixel at " << x << "," << y;
+        }
+      }
+    }
+  }
 }
 
 // The pointer in window pixels is read as the picture pixel under it; over a

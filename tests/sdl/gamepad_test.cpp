@@ -10,11 +10,13 @@
 
 #include "platform/input.h"
 #include "platform/window.h"
+#include "tests/sdl/pad_open_hook.h"
 
 namespace {
 
 using platform::Key;
 using platform::PointerState;
+namespace pad_open = sky::testing::pad_open;
 
 // Reach far beyond the field, so that distances can be measured.
 constexpr int far_reach = 100000;
@@ -35,24 +37,33 @@ class SdlGamepadTest : public ::testing::Test {
     platform::windows_shutdown();
   }
 
-  void plug(SDL_JoystickType type = SDL_JOYSTICK_TYPE_GAMECONTROLLER) {
+  // A virtual joystick plugged in, and the test's own handle on it to work
+  // its controls.
+  static SDL_Joystick* attach(SDL_JoystickType type) {
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
     desc.type = static_cast<Uint16>(type);
     desc.naxes = SDL_CONTROLLER_AXIS_MAX;
     desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
     const int index = SDL_JoystickAttachVirtualEx(&desc);
-    ASSERT_GE(index, 0) << SDL_GetError();
-    pad_ = SDL_JoystickOpen(index);
-    ASSERT_NE(pad_, nullptr) << SDL_GetError();
+    SDL_Joystick* joystick = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+    EXPECT_NE(joystick, nullptr) << SDL_GetError();
+    return joystick;
   }
-  void unplug() {
-    if (pad_ == nullptr) return;
-    const SDL_JoystickID id = SDL_JoystickInstanceID(pad_);
+  static void detach(SDL_Joystick* joystick) {
+    if (joystick == nullptr) return;
+    const SDL_JoystickID id = SDL_JoystickInstanceID(joystick);
     for (int i = 0; i < SDL_NumJoysticks(); ++i) {
       if (SDL_JoystickGetDeviceInstanceID(i) == id) SDL_JoystickDetachVirtual(i);
     }
-    SDL_JoystickClose(pad_);
+    SDL_JoystickClose(joystick);
+  }
+  void plug(SDL_JoystickType type = SDL_JOYSTICK_TYPE_GAMECONTROLLER) {
+    pad_ = attach(type);
+    ASSERT_NE(pad_, nullptr);
+  }
+  void unplug() {
+    detach(pad_);
     pad_ = nullptr;
   }
   void button(SDL_GameControllerButton b, bool down) {
@@ -233,6 +244,25 @@ TEST_F(SdlGamepadTest, FireTapsBetweenReadsAreNotLost) {
   EXPECT_FALSE(s.left || s.right);
 }
 
+// A or Start tapped during the pause does not start a game on an attract
+// page when the pause ends, nor Space or Enter.
+TEST_F(SdlGamepadTest, StartPressesDuringThePauseAreDropped) {
+  const SDL_GameControllerButton buttons[] = {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_START};
+  for (const SDL_GameControllerButton b : buttons) {
+    tap(b);
+    platform::pointer_drop_presses();
+    EXPECT_FALSE(read().start) << SDL_GameControllerGetStringForButton(b);
+  }
+  for (const SDL_Scancode key : {SDL_SCANCODE_SPACE, SDL_SCANCODE_RETURN}) {
+    push_key(SDL_KEYDOWN, key);
+    push_key(SDL_KEYUP, key);
+    platform::pointer_drop_presses();
+    EXPECT_FALSE(read().start) << SDL_GetScancodeName(key);
+  }
+  tap(SDL_CONTROLLER_BUTTON_A);  // after the pause a press counts again
+  EXPECT_TRUE(read().start);
+}
+
 struct StartCase {
   const char* name;
   SDL_GameControllerButton button;  // or a key when SDL_CONTROLLER_BUTTON_INVALID
@@ -338,6 +368,31 @@ TEST_F(SdlGamepadTest, UnpluggedWhileHeldLeavesNothingHeld) {
   button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
   read();  // opens it
   EXPECT_TRUE(read().right);
+}
+
+// A controller that fails to open is not tried again at every read of the
+// event queue, only once a joystick is plugged in or unplugged.
+TEST_F(SdlGamepadTest, ControllerThatFailsToOpenIsTriedAgainOnlyWhenTheJoysticksChange) {
+  unplug();
+  read();
+  pad_open::refuse = true;
+  pad_open::tries = 0;
+  plug();
+  for (int r = 0; r < 20; ++r) read();
+  platform::keyboard_snapshot();
+  EXPECT_EQ(pad_open::tries, 1);
+
+  pad_open::refuse = false;
+  button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+  EXPECT_FALSE(read().right);  // still not open
+  EXPECT_EQ(pad_open::tries, 1);
+  SDL_Joystick* other = attach(SDL_JOYSTICK_TYPE_UNKNOWN);  // not a controller
+  read();
+  EXPECT_EQ(pad_open::tries, 2);
+  EXPECT_TRUE(read().right);
+  detach(other);
+  read();
+  EXPECT_EQ(pad_open::tries, 2);  // open already
 }
 
 // A joystick SDL has no game controller mapping for is not read at all.

@@ -1,5 +1,6 @@
 // The random numbers of the desktop and the browser alike: the game's own
-// generator, seeded from the tick count at start-up.
+// generator, seeded from the tick count at start-up. The headless backend
+// serves its own, which a test may script.
 #include "platform/common/prng.h"
 #include "platform/random.h"
 
