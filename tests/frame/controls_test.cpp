@@ -115,6 +115,20 @@ TEST_F(ControlsTest, StartInPlayPausesAndStartOrPResumes) {
   }
 }
 
+// P and Start let go together pause once: the release of both is taken in
+// the same frame, so the pause that follows does not take Start's for the
+// release that ends it.
+TEST_F(ControlsTest, PAndStartTogetherPauseUntilPressedAgain) {
+  play();
+  headless::script_key_presses(Key::P, {true, false, false, false, true, false});
+  headless::script_key_presses(Key::Start, {true, false});
+  const int snapshots = headless::keyboard_snapshots();
+  EXPECT_FALSE(frame_paused());
+  EXPECT_TRUE(frame_paused());
+  EXPECT_EQ(headless::keyboard_snapshots(), snapshots + 6);
+  EXPECT_FALSE(frame_paused());
+}
+
 // Back's release quits as Escape's does, and like Escape it does nothing
 // during the pause.
 TEST_F(ControlsTest, BackQuitsButNotDuringThePause) {
