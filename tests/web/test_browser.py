@@ -3,8 +3,9 @@ through its DevTools protocol, on the page served from 127.0.0.1: the
 launcher and its boxes, the start button (which lets the page play sound),
 the first attract page against the desktop program's own picture of it, a
 game played to GAME OVER for a new high score, kept across a reload and a
-browser restart, 76 game frames a second, Escape back to the launcher, and
-not one error in the console. On a failure the page's screenshot and
+browser restart, a hidden page paused until P, Escape back to the launcher,
+and not one error in the console. (The frame rate is bench/run_web.py's
+figure.) On a failure the page's screenshot and
 console are kept in build/e2e-failures/."""
 import os
 import shutil
@@ -147,11 +148,11 @@ class Page:
     def frames(self):
         return self.b.evaluate("Module._skyward_paced_frames()")
 
-    def timeline(self):
-        """The frames paced so far, the page's time and the time its
-        timeline gave up after stalls (ms), read at one moment."""
-        return self.b.evaluate(
-            "[Module._skyward_paced_frames(), performance.now(), Module._skyward_stalled_ms()]")
+    def animation_frames(self, count):
+        """Waits until the browser has shown count more frames of the page."""
+        self.b.evaluate("new Promise(done => { let n = 0; const next = () => "
+                        f"++n >= {count} ? done() : requestAnimationFrame(next); "
+                        "requestAnimationFrame(next); })", await_promise=True)
 
 
 def cdp_wait(predicate, timeout, what):
@@ -168,8 +169,17 @@ def desktop_attract_pages():
         x.start_game(directory, env={"SDL_AUDIODRIVER": "dummy"})
         window = x.wait_window(GAME_TITLE)
         x.wait_focus(window)
-        # The text slides in for 2.6 s; the page then stays for seconds.
-        time.sleep(3.5)
+        # The text slides in for 2.6 s, moving every frame; the page then
+        # stays for seconds, where only the stars and the title's glint
+        # change: at rest once two looks in a row see the same picture.
+        last = [player.window_picture(x, window)]
+
+        def at_rest():
+            picture = player.window_picture(x, window)
+            same = differences(picture, last[0])[0] == 0
+            last[0] = picture
+            return same
+        wait_for(at_rest, 20, what="the first attract page at rest")
         pictures = []
         for _ in range(12):
             picture = player.window_picture(x, window)
@@ -323,40 +333,18 @@ class BrowserTest(unittest.TestCase):
         finally:
             shutil.rmtree(downloads, ignore_errors=True)
 
-        # 76 game frames a second over 10 s of steady play. A machine busy
-        # with other work may hold the page back for more than 100 ms; the
-        # page then starts its timeline again from there (on purpose, rather
-        # than catch up in a burst), and that time is not counted: the
-        # measure runs on until 10 s have passed without such stalls.
-        frames0, time0, stalled0 = page.timeline()
-
-        def steady_stretch():
-            """(frames, steady ms, stalled ms) once 10 s of steady play passed."""
-            frames, now, stalled = page.timeline()
-            steady = (now - time0) - (stalled - stalled0)
-            return (frames - frames0, steady, stalled - stalled0) if steady >= 10000 else None
-        frames, steady, stalled = cdp_wait(steady_stretch, 60, "10 s of steady play")
-        rate = frames / (steady / 1000)
-        print(f"game frames a second: {rate:.2f} over {steady / 1000:.1f} s "
-              f"({stalled / 1000:.1f} s of stalls left out)")
-        self.assertAlmostEqual(rate, 76.0, delta=0.5)
-
         # A page hidden behind another tab pauses the game and saves; shown
-        # again, it stays paused until P.
+        # again, it stays paused until P: the browser shows frame after frame
+        # and the game's frames stand still.
         saved = page.saved_time()
-
-        def still():
-            before = page.frames()
-            time.sleep(0.5)
-            return before if page.frames() == before else None
         other = self.browser.call("Target.createTarget", url="about:blank")["targetId"]
         self.browser.wait_for("document.visibilityState === 'hidden'", 10, "the page hidden")
         cdp_wait(lambda: page.saved_time() != saved, 10, "the settings saved on the hide")
-        paused_at = cdp_wait(still, 10, "the game paused")
         self.browser.call("Target.closeTarget", targetId=other)
         self.browser.call("Page.bringToFront")
         self.browser.wait_for("document.visibilityState === 'visible'", 10, "the page shown")
-        time.sleep(1)
+        paused_at = page.frames()
+        page.animation_frames(30)
         self.assertEqual(page.frames(), paused_at, "the game ran on before P")
         self.browser.key("p", "KeyP", 80)
         cdp_wait(lambda: page.frames() > paused_at + 20, 10, "the game running after P")
