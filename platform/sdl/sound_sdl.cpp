@@ -27,9 +27,15 @@ bool sound_init() {
   sdl::begin_call();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
     return sdl::note_sdl_failure("SDL_InitSubSystem(audio)");
-  // 44100 Hz, 16-bit, stereo: the music library opens the same device with
-  // the same format, and SDL_mixer counts the opens.
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  // 44100 Hz, 16-bit, stereo, or what the device has where the music
+  // library opened it first (one channel on a mono card): SDL_mixer counts
+  // an open of the same format, but for any other it closes the device under
+  // the music and opens it again.
+  int rate = 44100;
+  Uint16 format = AUDIO_S16SYS;
+  int channels = 2;
+  Mix_QuerySpec(&rate, &format, &channels);
+  if (Mix_OpenAudio(rate, format, channels, 1024) != 0) {
     sdl::note_sdl_failure("Mix_OpenAudio");
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;

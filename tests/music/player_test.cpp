@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "modplayer/bassmod.h"
+#include "platform/sound.h"
+#include "platform/window.h"
 #include "tests/music/mono_device.h"
 #include "tests/music/xm_writer.h"
 #include "tests/support/temp_dir.h"
@@ -135,8 +137,7 @@ class PlayerTest : public ::testing::Test {
     look_up(play, "BASSMOD_MusicPlay");
     ASSERT_NE(init(-1, 44100, 0), 0);
     // The sound effects open the same device afterwards, as the game does.
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0);
-    ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, channels_, 1024), 0) << Mix_GetError();
+    ASSERT_TRUE(platform::sound_init()) << platform::failure_reason();
     ASSERT_NE(Mix_RegisterEffect(MIX_CHANNEL_POST, tap, nullptr, nullptr), 0);
     testing::write_file(module_, testing::tiny_xm());
   }
@@ -144,8 +145,7 @@ class PlayerTest : public ::testing::Test {
   void TearDown() override {
     unload();
     Mix_UnregisterAllEffects(MIX_CHANNEL_POST);
-    Mix_CloseAudio();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    platform::sound_shutdown();
   }
 
   template <class Function>
@@ -173,19 +173,29 @@ class PlayerTest : public ::testing::Test {
   testing::TempDir dir_;
   std::string module_ = dir_.file("tune.xm");
   void* handle_ = nullptr;
-  int channels_ = 2;  // of the sound effects' open, as the game asks
 };
 
-// A sound device of one channel. The sound effects ask for what the device
-// has: asking for another count, SDL_mixer would close it and open it again.
+// A sound device of one channel.
 class MonoPlayerTest : public PlayerTest {
  protected:
-  MonoPlayerTest() {
-    channels_ = 1;
-    testing::sound_device::one_channel = true;
-  }
+  MonoPlayerTest() { testing::sound_device::one_channel = true; }
   ~MonoPlayerTest() override { testing::sound_device::one_channel = false; }
 };
+
+// The sound effects open the device the music library opened, with what the
+// device has: asking for another channel count, SDL_mixer would close it
+// under the music and open it again, and the library's own open would be
+// lost (its close at the end would then take the device from the effects).
+TEST_F(MonoPlayerTest, EffectsShareTheMusicsOpenOfTheDevice) {
+  int rate = 0;
+  Uint16 format = 0;
+  int channels = 0;
+  EXPECT_EQ(Mix_QuerySpec(&rate, &format, &channels), 2);
+  EXPECT_EQ(channels, 1);
+  ASSERT_NE(load_file(module_), 0);
+  ASSERT_NE(play_ex(0, 1, 1), 0);
+  EXPECT_TRUE(all_loud(listen()));
+}
 
 TEST_F(PlayerTest, PlaysPausesResumesAndStops) {
   ASSERT_NE(load_file(module_), 0);
