@@ -21,9 +21,10 @@ bool settings_open(const std::string& name);
 // settings_close() has written the new one completely: the text goes to the
 // new file NAME.tmp beside it, which then replaces the old one in one step,
 // or, where the folder takes no new file, over the old file, whose bytes go
-// back if the write fails. A symbolic link is written through and kept; the
-// file keeps its permission bits. False when nothing can be written, with
-// the reason in error (see begin_rewrite). The writes go through disk_calls().
+// back if the write fails. A symbolic link of the player's own is written
+// through and kept, another user's is not followed; the file keeps its
+// permission bits. False when nothing can be written, with the reason in
+// error (see begin_rewrite). The writes go through disk_calls().
 bool settings_create(const std::string& name, std::error_code& error);
 
 // Reading: finds the group and remembers where its keys start (true when
