@@ -263,6 +263,36 @@ TEST_F(FileRewriteTest, FileAnotherSaveJustPutInPlaceIsNotCut) {
   EXPECT_EQ(names_in("game"), Names{"Skyward.dat"});
 }
 
+// Another file of the player's takes the name "Skyward.dat.tmp" after the
+// save looked at the leftover there, just before its next open.
+bool looked = false;
+int look_then_swap(const char* path, int flags, mode_t mode) {
+  if (looked && ::rename("game/notes.txt", "game/Skyward.dat.tmp") != 0) ::_exit(3);
+  looked = (flags & O_PATH) != 0 && std::string_view(path).ends_with(".tmp");
+  return real_disk_calls().open(path, flags, mode);
+}
+
+// What was looked at is what gets written: the leftover is opened for writing
+// as the file found, not by its name again, so the file swapped in is not cut.
+TEST_F(FileRewriteTest, FileSwappedOntoTheLeftoverAfterTheLookIsNotWritten) {
+  const Folder top;
+  make_folder("game", Owner::Player, 0755);
+  make_file("game/Skyward.dat", old_text, Owner::Player, 0644);
+  make_file("game/Skyward.dat.tmp", "[Game Da", Owner::Player, 0600);
+  make_file("game/notes.txt", "mine", Owner::Player, 0644);
+  seal_folders();
+  ASSERT_EQ(testing::run_as_player([] {
+              DiskCalls calls = real_disk_calls();
+              calls.open = look_then_swap;
+              set_disk_calls(calls);
+              return save_as_game_does();
+            }),
+            0);
+  EXPECT_EQ(file_bytes("game/Skyward.dat.tmp"), "mine");
+  EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
+  EXPECT_EQ(names_in("game"), (Names{"Skyward.dat", "Skyward.dat.tmp"}));
+}
+
 // A file system mounted for one test, unmounted when the test ends, however
 // it ends. Mounting takes root: the test fails without it.
 class Mount {
