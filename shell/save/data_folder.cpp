@@ -7,17 +7,19 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/window.h"
 #include "shell/save/disk_calls.h"
+#include "shell/save/save_error.h"
 
 namespace sky {
 namespace {
 
 constexpr const char* settings_file_name = "Skyward.dat";
 
-// Empty: the program folder.
-std::string chosen;
+// Empty: the program folder; nullopt: no folder at all.
+std::optional<std::string> chosen = std::string();
 
 // An absolute folder named by an environment variable, else empty.
 std::string absolute_from(const char* variable) {
@@ -34,6 +36,17 @@ std::string home_folder() {
   return entry->pw_dir;
 }
 
+// No one but the player and root may change the names in the folder: another
+// user who could would plant a link there, or swap a file, for the player's
+// next save to write through. Where the folder has an access list, its group
+// bits are the most that any entry of the list allows.
+bool only_players_names(const std::string& folder) {
+  struct stat info {};
+  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+         (info.st_uid == ::geteuid() || info.st_uid == 0) &&
+         (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 // Both ask with the effective ids, which every open and create of the game
 // uses.
 bool may_add_files(const std::string& folder) {
@@ -46,35 +59,55 @@ bool writable_file(const std::string& path) {
          ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
+bool program_folder_usable() {
+  const std::string program = platform::program_directory();
+  return !platform::installed_system_wide() && only_players_names(program) &&
+         (may_add_files(program) || writable_file(program + settings_file_name));
+}
+
 }  // namespace
 
 void choose_data_folder() {
-  const std::string program = platform::program_directory();
-  const bool program_folder =
-      !platform::installed_system_wide() &&
-      (may_add_files(program) || writable_file(program + settings_file_name));
-  chosen = program_folder ? std::string() : user_data_folder();
+  if (program_folder_usable()) {
+    chosen = std::string();
+    return;
+  }
+  const std::string data = user_data_folder();
+  chosen = data.empty() ? std::nullopt : std::optional<std::string>(data);
 }
 
 std::string data_file(const std::string& name) {
-  return (chosen.empty() ? platform::program_directory() : chosen) + name;
+  if (!chosen) return {};
+  return (chosen->empty() ? platform::program_directory() : *chosen) + name;
 }
 
-bool make_data_folder() {
-  if (chosen.empty()) return true;
+bool make_data_folder(std::error_code& error) {
+  error.clear();
+  if (!chosen) {
+    error = Refusal::NoFolder;
+    return false;
+  }
+  const std::string& folder = *chosen;
+  if (folder.empty()) return true;
   // Each folder on the way, from the top; those already there are fine. A
   // new one's name is made to last in its parent before anything goes in it.
-  for (std::size_t slash = chosen.find('/', 1); slash != std::string::npos;
-       slash = chosen.find('/', slash + 1)) {
-    const std::string folder = chosen.substr(0, slash);
-    if (::mkdir(folder.c_str(), 0700) == 0) {
-      sync_folder(folder_of(folder));
+  for (std::size_t slash = folder.find('/', 1); slash != std::string::npos;
+       slash = folder.find('/', slash + 1)) {
+    const std::string step = folder.substr(0, slash);
+    if (::mkdir(step.c_str(), 0700) == 0) {
+      sync_folder(folder_of(step));
     } else if (errno != EEXIST) {
+      error = errno_code(errno);
       return false;
     }
   }
   struct stat info {};
-  return ::stat(chosen.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  if (::stat(folder.c_str(), &info) != 0) {
+    error = errno_code(errno);
+  } else if (!S_ISDIR(info.st_mode)) {
+    error = errno_code(ENOTDIR);
+  }
+  return !error;
 }
 
 std::string user_data_folder() {

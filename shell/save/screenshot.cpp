@@ -11,6 +11,7 @@
 #include "platform/window.h"
 #include "shell/save/data_folder.h"
 #include "shell/save/file_rewrite.h"
+#include "shell/save/save_error.h"
 
 namespace sky {
 namespace {
@@ -64,14 +65,18 @@ std::vector<char> bitmap_file(int width, int height, std::span<const platform::P
 }
 
 // Like the settings: the last screenshot stays until a new one is complete.
-// One that cannot be saved is dropped; the game goes on.
+// One that cannot be saved is dropped with a line on stderr; the game goes on.
 // In a browser's page the file is also offered as a download, since the
 // player cannot reach the page's storage.
 void save_file(const std::vector<char>& file) {
-  if (!make_data_folder()) return;
   const std::string path = data_file(file_name);
-  std::optional<Rewrite> rewrite = begin_rewrite(path);
-  if (!rewrite || !finish_rewrite(*rewrite, std::string_view(file.data(), file.size()))) return;
+  std::error_code error;
+  std::optional<Rewrite> rewrite;
+  if (make_data_folder(error)) rewrite = begin_rewrite(path, error);
+  if (!rewrite || !finish_rewrite(*rewrite, std::string_view(file.data(), file.size()), error)) {
+    report_unsaved(path.empty() ? file_name : path, error);
+    return;
+  }
   platform::keep_written_files();
   platform::offer_download(path);
 }

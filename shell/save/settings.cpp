@@ -5,6 +5,7 @@
 #include "game/world.h"
 #include "platform/window.h"
 #include "shell/save/data_folder.h"
+#include "shell/save/save_error.h"
 #include "shell/save/settings_file.h"
 
 namespace sky {
@@ -33,13 +34,21 @@ void read_settings() {
 }
 
 void write_settings() {
-  if (!make_data_folder() || !settings_create(data_file(file_name))) return;
+  const std::string path = data_file(file_name);
+  std::error_code error;
+  if (!make_data_folder(error) || !settings_create(path, error)) {
+    report_unsaved(path.empty() ? file_name : path, error);
+    return;
+  }
   settings_select_group(group_name);
   settings_write_integer("HiScore", game.hi_score);
   settings_write_integer("FullScreen", game.full_screen);
   settings_write_integer("UseAudio", game.use_audio);
   settings_write_integer("UseMusic", game.use_music);
-  if (!settings_close()) return;
+  if (!settings_close(error)) {
+    report_unsaved(path, error);
+    return;
+  }
   hi_score_on_disk = game.hi_score;
   platform::keep_written_files();
 }

@@ -41,8 +41,8 @@ std::optional<std::string> read_whole(int fd) {
   }
 }
 
-bool finish_writing() {
-  const bool ok = finish_rewrite(*state.rewrite, state.text);
+bool finish_writing(std::error_code& error) {
+  const bool ok = finish_rewrite(*state.rewrite, state.text, error);
   state.rewrite.reset();
   return ok;
 }
@@ -74,10 +74,10 @@ bool settings_open(const std::string& name) {
   return true;
 }
 
-bool settings_create(const std::string& name) {
+bool settings_create(const std::string& name, std::error_code& error) {
   settings_close();
   platform::enter_program_directory();
-  state.rewrite = begin_rewrite(name);
+  state.rewrite = begin_rewrite(name, error);
   if (!state.rewrite) return false;
   state.mode = Mode::Writing;
   return true;
@@ -107,10 +107,16 @@ void settings_write_integer(std::string_view key, std::int32_t value) {
   state.text.append(key).append(" = ").append(std::to_string(value)).append("\r\n");
 }
 
-bool settings_close() {
-  const bool ok = state.mode != Mode::Writing || finish_writing();
+bool settings_close(std::error_code& error) {
+  error.clear();
+  const bool ok = state.mode != Mode::Writing || finish_writing(error);
   reset();
   return ok;
+}
+
+bool settings_close() {
+  std::error_code ignored;
+  return settings_close(ignored);
 }
 
 }  // namespace sky

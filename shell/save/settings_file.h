@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace sky {
 
@@ -20,10 +21,11 @@ bool settings_open(const std::string& name);
 // settings_close() has written the new one completely: the text goes to the
 // new file NAME.tmp beside it, which then replaces the old one in one step,
 // or, where the folder takes no new file, over the old file, whose bytes go
-// back if the write fails. A symbolic link is written through and kept; the
-// file keeps its permission bits. False when nothing can be written (see
-// begin_rewrite). The writes go through disk_calls().
-bool settings_create(const std::string& name);
+// back if the write fails. A symbolic link of the player's own is written
+// through and kept, another user's is not followed; the file keeps its
+// permission bits. False when nothing can be written, with the reason in
+// error (see begin_rewrite). The writes go through disk_calls().
+bool settings_create(const std::string& name, std::error_code& error);
 
 // Reading: finds the group and remembers where its keys start (true when
 // found). Writing: writes the group line "[name]" (true). False with nothing
@@ -39,7 +41,9 @@ void settings_write_integer(std::string_view key, std::int32_t value);
 
 // Ends reading or writing; harmless when nothing is open. After writing,
 // true when the new file is in place; on any failure the old file stays as
-// it was and no new file is left behind.
+// it was, no new file is left behind, and error holds the reason.
+bool settings_close(std::error_code& error);
+// The same where the reason does not matter (after reading).
 bool settings_close();
 
 }  // namespace sky

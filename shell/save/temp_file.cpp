@@ -5,31 +5,51 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <fstream>
 
 #include "shell/save/disk_calls.h"
+#include "shell/save/save_error.h"
 
 namespace sky {
 namespace {
 
-// O_NOFOLLOW: a symbolic link at the name is refused, not followed.
-// O_NONBLOCK: a pipe at the name does not hold the save up waiting for a
-// reader.
-constexpr int open_flags = O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+// O_NONBLOCK: a pipe does not hold the save up waiting for a reader.
+constexpr int write_flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC;
 
-// A leftover is reused only after a look at what was opened: O_NOFOLLOW stops
-// a link, but a second name of another file (a hard link) or someone else's
-// writable file opens like our own leftover, and O_TRUNC would cut it before
-// it could be looked at.
-int open_leftover(const std::string& temp_path) {
-  const int fd = disk_calls().open(temp_path.c_str(), open_flags, 0);
-  if (fd < 0) return -1;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
-      info.st_uid == ::geteuid()) {
-    return fd;
+std::error_code last_error() {
+  return errno_code(errno);
+}
+
+bool ours(const struct stat& info) {
+  return S_ISREG(info.st_mode) && info.st_nlink == 1 && info.st_uid == ::geteuid();
+}
+
+// A leftover is looked at before anything opens it for writing: opening a
+// device or a pipe for writing can do things of its own, and a second name of
+// another file (a hard link) opens like our own leftover. O_PATH opens the
+// name itself, a link too (O_NOFOLLOW), without reading or writing anything;
+// the file it found is then opened for writing through /proc/self/fd, which
+// reaches that very file whatever the name stands for by then.
+int open_leftover(const std::string& temp_path, std::error_code& error) {
+  const int look = disk_calls().open(temp_path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC, 0);
+  if (look < 0) {
+    error = last_error();
+    return -1;
   }
-  ::close(fd);
-  return -1;
+  int fd = -1;
+  struct stat info {};
+  if (::fstat(look, &info) != 0) {
+    error = last_error();
+  } else if (!ours(info)) {
+    error = Refusal::TempNameTaken;
+  } else {
+    const std::string found = "/proc/self/fd/" + std::to_string(look);
+    fd = disk_calls().open(found.c_str(), write_flags, 0);
+    if (fd < 0) error = last_error();
+  }
+  ::close(look);
+  return fd;
 }
 
 bool same_file(const struct stat& a, const struct stat& b) {
@@ -47,19 +67,25 @@ bool lock_name(int fd, const std::string& temp_path) {
          same_file(opened, named);
 }
 
+// The process's creation mask, read without setting it: umask() would change
+// it for the whole process, for a moment. Where it cannot be read, the
+// strictest mask a player is likely to use.
 mode_t creation_mask() {
-  // There is no call that only reads the mask; the game has one thread that
-  // creates files, so setting it back at once is safe.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return mask;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("Umask:")) {
+      return static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+    }
+  }
+  return 077;
 }
 
-bool take_owner_and_bits(int fd, const struct stat* old) {
+// A file made just now already has the bits a plain creation gives; a
+// reused leftover gets them here.
+bool take_owner_and_bits(int fd, const struct stat* old, bool made_now) {
+  if (old == nullptr) return made_now || ::fchmod(fd, 0666 & ~creation_mask()) == 0;
   // The owner first: changing it clears the set-id bits that fchmod then sets.
-  if (old != nullptr && ::fchown(fd, old->st_uid, old->st_gid) != 0) return false;
-  const mode_t bits = old != nullptr ? old->st_mode & 07777 : 0666 & ~creation_mask();
-  return ::fchmod(fd, bits) == 0;
+  return ::fchown(fd, old->st_uid, old->st_gid) == 0 && ::fchmod(fd, old->st_mode & 07777) == 0;
 }
 
 }  // namespace
@@ -68,16 +94,27 @@ std::string temp_name(const std::string& path) {
   return path + ".tmp";
 }
 
-int open_temp(const std::string& temp_path, const struct stat* old) {
-  int fd = disk_calls().open(temp_path.c_str(), open_flags | O_CREAT | O_EXCL, 0600);
-  if (fd < 0 && errno == EEXIST) fd = open_leftover(temp_path);
+int open_temp(const std::string& temp_path, const struct stat* old, std::error_code& error) {
+  // A new file for a first save is made with 0666, so that open applies the
+  // creation mask; one that takes an old file's bits starts readable by the
+  // player alone, as what it is given to hold may be private.
+  const mode_t bits = old != nullptr ? 0600 : 0666;
+  int fd = disk_calls().open(temp_path.c_str(), write_flags | O_NOFOLLOW | O_CREAT | O_EXCL, bits);
+  const bool made_now = fd >= 0;
+  if (fd < 0 && errno != EEXIST) {
+    error = last_error();
+    return -1;
+  }
+  if (fd < 0) fd = open_leftover(temp_path, error);
   if (fd < 0) return -1;
   if (!lock_name(fd, temp_path)) {
     ::close(fd);
+    error = Refusal::SavingElsewhere;
     return -1;
   }
   // Locked, the name is this save's own: to cut, to fill, or to remove.
-  if (::ftruncate(fd, 0) == 0 && take_owner_and_bits(fd, old)) return fd;
+  if (::ftruncate(fd, 0) == 0 && take_owner_and_bits(fd, old, made_now)) return fd;
+  error = last_error();
   ::unlink(temp_path.c_str());
   ::close(fd);
   return -1;

@@ -67,6 +67,12 @@ def shows_cities(path, left=0, top=0, width=640, height=480):
         return sum(1 for r, g, b in dome.getdata() if b > 60 and b > r) > 200 * sx * sy
 
 
+def said(game):
+    """The lines the program printed for the player (its own, "skyward: ")."""
+    with open(os.path.join(game, "stdout.log"), errors="replace") as f:
+        return [line for line in f.read().splitlines() if line.startswith("skyward: ")]
+
+
 def hi_score(path):
     return int(re.search(rb"\r\nHiScore = (-?\d+)\r\n", read(path)).group(1))
 
@@ -133,6 +139,34 @@ class DataFolderTest(unittest.TestCase):
                 self.assertFalse({"Skyward.dat", "screen.bmp"} & set(os.listdir(game)))
             finally:
                 os.chmod(game, 0o755)  # without root it could not be removed
+
+    def test_a_save_that_cannot_be_made_says_why_in_one_line(self):
+        """XDG_DATA_HOME names a file, so the data folder cannot be made: F12
+        and then Escape each print one line naming the file and the reason,
+        and the game goes on and ends as ever. As the player with a read-only
+        program folder, and as the user running the tests (root in CI) with
+        one that others may write in."""
+        for prefix, mode in ((AS_PLAYER, 0o555), ([], 0o777)):
+            with self.subTest(prefix=prefix, mode=oct(mode)), XSession() as x:
+                os.chmod(x.tmp, 0o755)  # the player must reach the program
+                game = x.program_copy(WINDOWED)
+                open(os.path.join(game, "stdout.log"), "w").close()
+                os.chmod(game, mode)
+                try:
+                    not_a_folder = os.path.join(x.tmp, "data")
+                    player_file(not_a_folder, b"a file\n")
+                    unsaved = [f"skyward: could not save {not_a_folder}/skyward/{name}: "
+                               "Not a directory" for name in ("screen.bmp", "Skyward.dat")]
+                    proc = x.start_game(game, {"XDG_DATA_HOME": not_a_folder}, prefix)
+                    x.wait_window(GAME_TITLE)
+                    x.key("F12")
+                    wait_for(lambda: unsaved[0] in said(game), 20, what="the screenshot's line")
+                    x.key("Escape")
+                    self.assertEqual(x.wait_exit(proc), 0)
+                    self.assertEqual(said(game), unsaved)
+                    self.assertEqual(read(not_a_folder), b"a file\n")
+                finally:
+                    os.chmod(game, 0o755)
 
     @contextlib.contextmanager
     def installed(self, x):

@@ -1,7 +1,8 @@
 // The safe rewrite beneath the settings file and the screenshot: the order in
 // which a save reaches the disk, saves killed halfway, the old file's owner and
 // bits taken from the file opened, and a file bind-mounted onto the name. The
-// saves run as the player (uid 65534 where the tests run as root).
+// saves run as the player (uid 65534 where the tests run as root). The suite
+// FileRewriteRootTest needs root: someone else's file, and mounts.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -45,9 +46,15 @@ const std::string old_text = "[Game Data]\r\nHiScore = 99999\r\n";
 const std::string new_text =
     "[Game Data]\r\nHiScore = 31337\r\nFullScreen = 0\r\nUseAudio = 1\r\nUseMusic = 0\r\n";
 
+// True when the save was made. A failure always carries its reason, and a
+// save that was made none: the player's process ends with 4 where they
+// disagree.
 bool save(const std::string& name, const std::string& text = new_text) {
-  std::optional<Rewrite> rewrite = begin_rewrite(name);
-  return rewrite && finish_rewrite(*rewrite, text);
+  std::error_code error;
+  std::optional<Rewrite> rewrite = begin_rewrite(name, error);
+  const bool made = rewrite && finish_rewrite(*rewrite, text, error);
+  if (made == static_cast<bool>(error)) ::_exit(4);
+  return made;
 }
 
 int save_as_game_does() {
@@ -58,10 +65,11 @@ class FileRewriteTest : public ::testing::Test {
  protected:
   void TearDown() override { set_disk_calls(real_disk_calls()); }
 };
+class FileRewriteRootTest : public FileRewriteTest {};
 
-// A fresh folder that is the current one, where only root may add files.
+// A fresh folder that is the current one, the player's.
 struct Folder : testing::TempDir {
-  Folder() { set_owner(path().string(), Owner::Root, 0755); }
+  Folder() { set_owner(path().string(), Owner::Player, 0755); }
 };
 
 struct OrderCase {
@@ -96,7 +104,7 @@ TEST_F(FileRewriteTest, NewFileIsFlushedBeforeItTakesTheNameAndTheFolderAfter) {
         "rename saves/real.dat.tmp saves/real.dat", "fsync saves"}},
       {"in place, where the folder takes no new file: the file is flushed",
        [] {
-         make_folder("game", Owner::Root, 0555);
+         make_folder("game", Owner::Player, 0555);
          make_file("game/Skyward.dat", old_text, Owner::Player, 0644);
        },
        {"write game/Skyward.dat", "fsync game/Skyward.dat"}},
@@ -189,30 +197,33 @@ int save_with_a_swap() {
   return save_as_game_does();
 }
 
+struct SwapCase {
+  const char* what;
+  Owner owner;  // of the file swapped in
+  mode_t bits;
+};
+
+void save_after_a_swap(const SwapCase& c) {
+  SCOPED_TRACE(c.what);
+  const Folder top;
+  make_folder("game", Owner::Player, 0755);
+  make_file("game/Skyward.dat", old_text, Owner::Player, 0644);
+  make_file("game/other.dat", "other", c.owner, c.bits);
+  seal_folders();
+  ASSERT_EQ(testing::run_as_player(save_with_a_swap), 0);
+  EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
+  EXPECT_EQ(bits_of("game/Skyward.dat"), c.bits);
+  EXPECT_EQ(owner_of("game/Skyward.dat"), testing::uid_of(c.owner));
+  EXPECT_EQ(names_in("game"), Names{"Skyward.dat"});
+}
+
 TEST_F(FileRewriteTest, OwnerAndBitsAreThoseOfTheFileOpened) {
-  struct SwapCase {
-    const char* what;
-    Owner owner;  // of the file swapped in
-    mode_t bits;
-  };
-  const SwapCase cases[] = {
-      {"the player's file with other bits", Owner::Player, 0600},
-      {"someone else's writable file: rewritten in place, it stays theirs", Owner::Root, 0666},
-  };
-  for (const SwapCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Folder top;
-    make_folder("game", Owner::Player, 0755);
-    make_file("game/Skyward.dat", old_text, Owner::Player, 0644);
-    make_file("game/other.dat", "other", c.owner, c.bits);
-    seal_folders();
-    ASSERT_EQ(testing::run_as_player(save_with_a_swap), 0);
-    EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
-    EXPECT_EQ(bits_of("game/Skyward.dat"), c.bits);
-    EXPECT_EQ(owner_of("game/Skyward.dat"),
-              c.owner == Owner::Root ? owner_of(".") : testing::player_uid());
-    EXPECT_EQ(names_in("game"), Names{"Skyward.dat"});
-  }
+  save_after_a_swap({"the player's file with other bits", Owner::Player, 0600});
+}
+
+TEST_F(FileRewriteRootTest, OwnerAndBitsAreThoseOfTheFileOpened) {
+  save_after_a_swap(
+      {"someone else's writable file: rewritten in place, it stays theirs", Owner::Root, 0666});
 }
 
 // Another copy of the game ends its save just after this one opened the
@@ -252,6 +263,36 @@ TEST_F(FileRewriteTest, FileAnotherSaveJustPutInPlaceIsNotCut) {
   EXPECT_EQ(names_in("game"), Names{"Skyward.dat"});
 }
 
+// Another file of the player's takes the name "Skyward.dat.tmp" after the
+// save looked at the leftover there, just before its next open.
+bool looked = false;
+int look_then_swap(const char* path, int flags, mode_t mode) {
+  if (looked && ::rename("game/notes.txt", "game/Skyward.dat.tmp") != 0) ::_exit(3);
+  looked = (flags & O_PATH) != 0 && std::string_view(path).ends_with(".tmp");
+  return real_disk_calls().open(path, flags, mode);
+}
+
+// What was looked at is what gets written: the leftover is opened for writing
+// as the file found, not by its name again, so the file swapped in is not cut.
+TEST_F(FileRewriteTest, FileSwappedOntoTheLeftoverAfterTheLookIsNotWritten) {
+  const Folder top;
+  make_folder("game", Owner::Player, 0755);
+  make_file("game/Skyward.dat", old_text, Owner::Player, 0644);
+  make_file("game/Skyward.dat.tmp", "[Game Da", Owner::Player, 0600);
+  make_file("game/notes.txt", "mine", Owner::Player, 0644);
+  seal_folders();
+  ASSERT_EQ(testing::run_as_player([] {
+              DiskCalls calls = real_disk_calls();
+              calls.open = look_then_swap;
+              set_disk_calls(calls);
+              return save_as_game_does();
+            }),
+            0);
+  EXPECT_EQ(file_bytes("game/Skyward.dat.tmp"), "mine");
+  EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
+  EXPECT_EQ(names_in("game"), (Names{"Skyward.dat", "Skyward.dat.tmp"}));
+}
+
 // A file system mounted for one test, unmounted when the test ends, however
 // it ends. Mounting takes root: the test fails without it.
 class Mount {
@@ -275,7 +316,7 @@ class Mount {
 
 // Nothing may take the name of a mount point: the rename fails with EBUSY.
 // The save then rewrites the mounted file in place, where that can be undone.
-TEST_F(FileRewriteTest, BindMountedFileIsRewrittenInPlace) {
+TEST_F(FileRewriteRootTest, BindMountedFileIsRewrittenInPlace) {
   const DiskLog refused = {"write game/Skyward.dat.tmp", "fsync game/Skyward.dat.tmp",
                            "rename game/Skyward.dat.tmp game/Skyward.dat failed"};
   DiskLog in_place = refused;
@@ -321,7 +362,7 @@ void fill(const std::string& path) {
 
 // A disk without room for a second copy: the old file's own blocks take the
 // new text where they can, and get the old bytes back where they cannot.
-TEST_F(FileRewriteTest, FullDiskRewritesTheFileInPlace) {
+TEST_F(FileRewriteRootTest, FullDiskRewritesTheFileInPlace) {
   struct FullCase {
     const char* what;
     std::optional<std::string> old;  // nullopt: no file

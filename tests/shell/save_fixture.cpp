@@ -45,9 +45,9 @@ void make_file(const std::string& path, const std::string& text, Owner owner, mo
   set_owner(path, owner, bits);
 }
 
-void make_link(const std::string& target, const std::string& path) {
+void make_link(const std::string& target, const std::string& path, Owner owner) {
   std::filesystem::create_symlink(target, path);
-  set_owner(path, Owner::Player);
+  set_owner(path, owner);
 }
 
 mode_t bits_of(const std::string& path) {

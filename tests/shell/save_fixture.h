@@ -24,7 +24,8 @@ void make_folder(const std::string& path, Owner owner, mode_t bits);
 void seal_folders();
 
 void make_file(const std::string& path, const std::string& text, Owner owner, mode_t bits);
-void make_link(const std::string& target, const std::string& path);
+// A symbolic link at path to target, the player's unless owner says otherwise.
+void make_link(const std::string& target, const std::string& path, Owner owner = Owner::Player);
 
 // Of the file a path names, links followed; 0 when there is none.
 mode_t bits_of(const std::string& path);

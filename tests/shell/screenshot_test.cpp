@@ -16,6 +16,7 @@
 #include "shell/save/screenshot.h"
 #include "tests/shell/disk_faults.h"
 #include "tests/shell/save_fixture.h"
+#include "tests/shell/stderr_capture.h"
 #include "tests/support/as_player.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/world_fixture.h"
@@ -68,7 +69,7 @@ class ScreenshotTest : public testing::WorldTest {
 };
 
 TEST_F(ScreenshotTest, HeaderIsTheFixedBitmapHeader) {
-  take_screenshot();
+  EXPECT_EQ(testing::stderr_of(take_screenshot), "");  // a save that was made says nothing
   const auto b = file_bytes("screen.bmp");
   ASSERT_EQ(b.size(), file_size);
   EXPECT_EQ(b[0], 'B');
@@ -119,17 +120,39 @@ TEST_F(ScreenshotTest, SecondShotReplacesTheFirst) {
   }));
 }
 
-TEST_F(ScreenshotTest, FileThatCannotBeWrittenIsIgnored) {
+// The name of the screenshot in a folder, as the game gives it.
+std::string shot_in(const std::filesystem::path& folder) {
+  return (std::filesystem::canonical(folder) / "screen.bmp").string();
+}
+
+TEST_F(ScreenshotTest, FileThatCannotBeWrittenIsLeftAndSaysWhy) {
   std::filesystem::create_directory("screen.bmp");
-  take_screenshot();
+  EXPECT_EQ(testing::stderr_of(take_screenshot),
+            "skyward: not saving " + shot_in(".") + ": it is not a plain file\n");
   EXPECT_TRUE(std::filesystem::is_directory("screen.bmp"));
+  EXPECT_FALSE(platform::picture_exists(picture));
+}
+
+// A link another user owns is not followed: it names a file of the player's
+// (root's, who runs this test), which the link's owner could not write.
+class ScreenshotRootTest : public ScreenshotTest {};
+
+TEST_F(ScreenshotRootTest, LinkOfAnotherUserIsNotFollowed) {
+  testing::put_file("roots.bmp", "root's own");
+  std::filesystem::create_symlink("roots.bmp", "screen.bmp");
+  testing::set_owner("screen.bmp", testing::Owner::Other);
+  EXPECT_EQ(
+      testing::stderr_of(take_screenshot),
+      "skyward: not saving " + shot_in(".") + ": it is a symbolic link that another user owns\n");
+  EXPECT_EQ(testing::file_bytes("roots.bmp"), "root's own");
+  EXPECT_EQ(testing::names_in("."), (testing::Names{"roots.bmp", "screen.bmp"}));
   EXPECT_FALSE(platform::picture_exists(picture));
 }
 
 // F12 on a full disk keeps the last screenshot, both where a new file takes
 // its name and where the folder takes no new file, so that the old one is
-// rewritten in place and gets its bytes back. The shots are taken as the
-// player (uid 65534 where the tests run as root).
+// rewritten in place and gets its bytes back, and says why. The shots are
+// taken as the player (uid 65534 where the tests run as root).
 TEST_F(ScreenshotTest, FailedShotKeepsTheLastOne) {
   using testing::Owner;
   struct Place {
@@ -139,25 +162,32 @@ TEST_F(ScreenshotTest, FailedShotKeepsTheLastOne) {
   };
   const std::string last = "the last screenshot";
   for (const Place& place : {Place{"a folder the player may write", Owner::Player, 0755},
-                             Place{"a read-only folder", Owner::Root, 0555}}) {
+                             Place{"a read-only folder", Owner::Player, 0555}}) {
     testing::TempDir top;
-    testing::set_owner(top.path().string(), Owner::Root, 0755);
+    testing::set_owner(top.path().string(), Owner::Player, 0755);
     testing::make_folder("game", place.owner, place.bits);
     testing::make_file("game/screen.bmp", last, Owner::Player, 0644);
     testing::seal_folders();
+    const std::string full =
+        "skyward: could not save " + shot_in("game") + ": No space left on device\n";
     for (const std::size_t room : {std::size_t{0}, std::size_t{54}, file_size - 1, file_size}) {
       SCOPED_TRACE(std::string(place.what) + ", room for " + std::to_string(room) + " bytes");
-      ASSERT_EQ(testing::run_as_player([room] {
-                  if (::chdir("game") != 0) return 1;
-                  testing::fill_disk_after(room);
-                  take_screenshot();
-                  return 0;
-                }),
-                0);
+      int status = -1;
+      const std::string said = testing::stderr_of([&] {
+        status = testing::run_as_player([room] {
+          if (::chdir("game") != 0) return 1;
+          testing::fill_disk_after(room);
+          take_screenshot();
+          return 0;
+        });
+      });
+      ASSERT_EQ(status, 0);
       const auto b = file_bytes("game/screen.bmp");
       if (room < file_size) {
+        EXPECT_EQ(said, full);
         EXPECT_EQ(std::string(b.begin(), b.end()), last);
       } else {
+        EXPECT_EQ(said, "");
         expect_file_shows(b, frame_copy());
       }
       EXPECT_EQ(testing::names_in("game"), testing::Names{"screen.bmp"});

@@ -1,8 +1,11 @@
 // The settings file: reading hand-edited files, the exact bytes written, the
-// old file surviving a write that fails, and saving as an ordinary player
-// wherever and however the player keeps the file.
+// old file surviving a write that fails, saving as an ordinary player wherever
+// and however the player keeps the file, and the line on stderr of each save
+// that is not made. The suite SettingsSaveRootTest needs root: files and links
+// of other users.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,12 +15,15 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "game/world.h"
 #include "shell/save/settings.h"
 #include "shell/save/settings_file.h"
 #include "tests/shell/disk_faults.h"
 #include "tests/shell/save_fixture.h"
+#include "tests/shell/stderr_capture.h"
 #include "tests/support/as_player.h"
 #include "tests/support/temp_dir.h"
 
@@ -139,10 +145,24 @@ class SettingsWriteTest : public ::testing::Test {
   testing::TempDir dir;
 };
 
+// The line a save that was not made prints, with PATH standing for the file's
+// name; "" where nothing may be printed.
+std::string line_for(std::string said, const std::string& path) {
+  if (said.empty()) return said;
+  said.replace(said.find("PATH"), 4, path);
+  return said + "\n";
+}
+
+// The name a save in the current folder gives the file: the program folder's
+// (the current folder on the headless platform) and the name.
+std::string here(const std::string& name) {
+  return (std::filesystem::current_path() / name).string();
+}
+
 TEST_F(SettingsWriteTest, DefaultsAreTheSeventyThreeBytes) {
   game.hi_score = 4855;
   game.full_screen = game.use_audio = game.use_music = 1;
-  write_settings();
+  EXPECT_EQ(testing::stderr_of(write_settings), "");
   const std::string expected =
       "[Game Data]\r\nHiScore = 4855\r\nFullScreen = 1\r\nUseAudio = 1\r\nUseMusic = 1\r\n";
   EXPECT_EQ(expected.size(), 73U);
@@ -164,33 +184,38 @@ TEST_F(SettingsWriteTest, ReplacesTheFileAndReadsBackWhatItWrote) {
   EXPECT_EQ(names_in("."), Names{"Skyward.dat"});
 }
 
-TEST_F(SettingsWriteTest, FailedWriteKeepsTheOldFile) {
+TEST_F(SettingsWriteTest, FailedWriteKeepsTheOldFileAndSaysWhy) {
   const std::string old = "[Game Data]\r\nHiScore = 99999\r\n";
+  const std::string full = "skyward: could not save PATH: No space left on device";
   game.hi_score = 4855;  // 73 bytes to write
   game.full_screen = game.use_audio = game.use_music = 1;
   for (std::size_t allowed : {0, 1, 30, 72}) {
     put_file("Skyward.dat", old);
     testing::fill_disk_after(allowed);
-    write_settings();
+    EXPECT_EQ(testing::stderr_of(write_settings), line_for(full, here("Skyward.dat"))) << allowed;
     EXPECT_EQ(file_bytes("Skyward.dat"), old) << allowed;
     EXPECT_EQ(names_in("."), Names{"Skyward.dat"}) << allowed;
   }
   // With room for every byte the short writes add up to the whole file.
   testing::fill_disk_after(73);
-  write_settings();
+  EXPECT_EQ(testing::stderr_of(write_settings), "");
   EXPECT_EQ(file_bytes("Skyward.dat").size(), 73U);
 }
 
 TEST_F(SettingsWriteTest, NothingWrittenWhenTheFileCannotBeMade) {
-  EXPECT_FALSE(settings_create("missing/Skyward.dat"));
+  std::error_code error;
+  EXPECT_FALSE(settings_create("missing/Skyward.dat", error));
+  EXPECT_EQ(error, std::errc::no_such_file_or_directory);
   EXPECT_FALSE(settings_select_group("Game Data"));
   settings_write_integer("HiScore", 1);
-  EXPECT_TRUE(settings_close());  // nothing was open
+  EXPECT_TRUE(settings_close(error));  // nothing was open
+  EXPECT_FALSE(error);
   EXPECT_FALSE(std::filesystem::exists("missing"));
 
   // The name is taken by a directory.
   std::filesystem::create_directories("Skyward.dat/inside");
-  write_settings();
+  EXPECT_EQ(testing::stderr_of(write_settings),
+            line_for("skyward: not saving PATH: it is not a plain file", here("Skyward.dat")));
   EXPECT_TRUE(std::filesystem::is_directory("Skyward.dat/inside"));
   EXPECT_EQ(names_in("."), Names{"Skyward.dat"});
 }
@@ -216,19 +241,22 @@ TEST_F(SettingsWriteTest, OperationsOutsideTheirModeDoNothing) {
   EXPECT_EQ(file_bytes("a.dat"), "[G]\r\nK = 5\r\n");
 
   ASSERT_TRUE(settings_open("a.dat"));
-  ASSERT_TRUE(settings_create("b.dat"));  // closes a.dat
+  std::error_code error;
+  ASSERT_TRUE(settings_create("b.dat", error));  // closes a.dat
   EXPECT_EQ(settings_read_integer("K", 3), 3);
   settings_write_integer("", 1);
   settings_write_integer("K", 2);
   EXPECT_FALSE(std::filesystem::exists("b.dat"));  // not before it is closed
-  EXPECT_TRUE(settings_close());
+  EXPECT_TRUE(settings_close(error));
+  EXPECT_FALSE(error);
   EXPECT_EQ(file_bytes("b.dat"), "K = 2\r\n");
 }
 
 // Saving as an ordinary player (root may write anywhere, so the save runs as
 // uid 65534 where the tests run as root). Each case builds the folder "game"
 // and what it points to; the new values must land wherever a plain "create
-// the file anew" would have put them, and nowhere else.
+// the file anew" would have put them, and nowhere else. A save that is not
+// made says why in one line on stderr, naming the file as the game does.
 
 using testing::bits_of;
 using testing::link_of;
@@ -243,6 +271,18 @@ using testing::set_owner;
 const std::string old_text = "[Game Data]\r\nHiScore = 99999\r\n";
 const std::string new_text =
     "[Game Data]\r\nHiScore = 31337\r\nFullScreen = 0\r\nUseAudio = 1\r\nUseMusic = 0\r\n";
+
+// What the saves below say.
+const std::string nothing;
+const std::string denied = "skyward: could not save PATH: Permission denied";
+const std::string unreadable =
+    "skyward: not saving PATH: it may not be read, so rewriting it in place could not be undone";
+const std::string temp_taken =
+    "skyward: not saving PATH: something that is not the game's holds its temporary name (.tmp)";
+const std::string saving_elsewhere =
+    "skyward: not saving PATH: another copy of the game is saving it right now";
+const std::string link_of_another =
+    "skyward: not saving PATH: it is a symbolic link that another user owns";
 
 // The save as the game's end does it, in the program folder "game", with a
 // creation mask that the new file's bits show.
@@ -263,21 +303,28 @@ class SettingsSaveAsPlayerTest : public ::testing::Test {
   }
   void TearDown() override { testing::use_real_disk_calls(); }
 };
+class SettingsSaveRootTest : public SettingsSaveAsPlayerTest {};
 
 struct SaveCase {
   const char* what;
   std::function<void()> arrange;  // in a fresh folder, before the save
+  std::string said;               // on stderr (see line_for)
   std::function<void()> check;    // after it
 };
 
-void save_each(std::span<const SaveCase> cases) {
+// Each case saved by the player, or by root.
+void save_each(std::span<const SaveCase> cases, Owner saver = Owner::Player) {
   for (const SaveCase& c : cases) {
     SCOPED_TRACE(c.what);
     testing::TempDir dir;
-    set_owner(dir.path().string(), Owner::Root, 0755);
+    set_owner(dir.path().string(), Owner::Player, 0755);
     c.arrange();
     seal_folders();
-    ASSERT_EQ(testing::run_as_player(save_in_game_folder), 0);
+    int status = -1;
+    const std::string said =
+        testing::stderr_of([&] { status = testing::run_as(saver, save_in_game_folder); });
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(said, line_for(c.said, here("game/Skyward.dat")));
     c.check();
   }
 }
@@ -293,7 +340,7 @@ std::string write_only_bytes(const std::string& path) {
 TEST_F(SettingsSaveAsPlayerTest, NewValuesLandWhereTheFileIs) {
   const SaveCase cases[] = {
       {"no file: a new one with the bits the creation mask gives",
-       [] { make_folder("game", Owner::Player, 0755); },
+       [] { make_folder("game", Owner::Player, 0755); }, nothing,
        [] {
          EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
          EXPECT_EQ(bits_of("game/Skyward.dat"), 0640U);
@@ -304,6 +351,7 @@ TEST_F(SettingsSaveAsPlayerTest, NewValuesLandWhereTheFileIs) {
          make_folder("game", Owner::Player, 0755);
          make_file("game/Skyward.dat", old_text, Owner::Player, 0604);
        },
+       nothing,
        [] {
          EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
          EXPECT_EQ(bits_of("game/Skyward.dat"), 0604U);
@@ -311,9 +359,10 @@ TEST_F(SettingsSaveAsPlayerTest, NewValuesLandWhereTheFileIs) {
        }},
       {"read-only folder, a file the player may write: rewritten in place",
        [] {
-         make_folder("game", Owner::Root, 0555);
-         make_file("game/Skyward.dat", old_text + "; a longer old file\r\n", Owner::Root, 0666);
+         make_folder("game", Owner::Player, 0555);
+         make_file("game/Skyward.dat", old_text + "; a longer old file\r\n", Owner::Player, 0666);
        },
+       nothing,
        [] {
          EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
          EXPECT_EQ(bits_of("game/Skyward.dat"), 0666U);
@@ -321,9 +370,10 @@ TEST_F(SettingsSaveAsPlayerTest, NewValuesLandWhereTheFileIs) {
        }},
       {"read-only folder, read-only file: left as it was",
        [] {
-         make_folder("game", Owner::Root, 0555);
+         make_folder("game", Owner::Player, 0555);
          make_file("game/Skyward.dat", old_text, Owner::Player, 0444);
        },
+       denied,
        [] {
          EXPECT_EQ(file_bytes("game/Skyward.dat"), old_text);
          EXPECT_EQ(names_in("game"), Names{"Skyward.dat"});
@@ -333,16 +383,20 @@ TEST_F(SettingsSaveAsPlayerTest, NewValuesLandWhereTheFileIs) {
          make_folder("game", Owner::Player, 0755);
          make_file("game/Skyward.dat", old_text, Owner::Player, 0444);
        },
+       denied,
        [] {
          EXPECT_EQ(file_bytes("game/Skyward.dat"), old_text);
          EXPECT_EQ(bits_of("game/Skyward.dat"), 0444U);
          EXPECT_EQ(names_in("game"), Names{"Skyward.dat"});
        }},
+      {"read-only folder, no file: nothing made", [] { make_folder("game", Owner::Player, 0555); },
+       denied, [] { EXPECT_EQ(names_in("game"), Names{}); }},
       {"writable folder, write-only file: replaced, and it stays write-only",
        [] {
          make_folder("game", Owner::Player, 0755);
          make_file("game/Skyward.dat", old_text, Owner::Player, 0200);
        },
+       nothing,
        [] {
          EXPECT_EQ(bits_of("game/Skyward.dat"), 0200U);
          EXPECT_EQ(write_only_bytes("game/Skyward.dat"), new_text);
@@ -351,23 +405,13 @@ TEST_F(SettingsSaveAsPlayerTest, NewValuesLandWhereTheFileIs) {
       {"read-only folder, write-only file: left as it was, as a failed rewrite in place could "
        "not put back bytes it cannot read",
        [] {
-         make_folder("game", Owner::Root, 0555);
+         make_folder("game", Owner::Player, 0555);
          make_file("game/Skyward.dat", old_text, Owner::Player, 0200);
        },
+       unreadable,
        [] {
          EXPECT_EQ(bits_of("game/Skyward.dat"), 0200U);
          EXPECT_EQ(write_only_bytes("game/Skyward.dat"), old_text);
-         EXPECT_EQ(names_in("game"), Names{"Skyward.dat"});
-       }},
-      {"someone else's writable file in the player's folder keeps its owner",
-       [] {
-         make_folder("game", Owner::Player, 0755);
-         make_file("game/Skyward.dat", old_text, Owner::Root, 0666);
-       },
-       [] {
-         EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
-         EXPECT_EQ(owner_of("game/Skyward.dat"), owner_of("."));
-         EXPECT_EQ(bits_of("game/Skyward.dat"), 0666U);
          EXPECT_EQ(names_in("game"), Names{"Skyward.dat"});
        }},
       {"a file with a second name: both names show the new values",
@@ -376,6 +420,7 @@ TEST_F(SettingsSaveAsPlayerTest, NewValuesLandWhereTheFileIs) {
          make_file("game/Skyward.dat", old_text, Owner::Player, 0644);
          std::filesystem::create_hard_link("game/Skyward.dat", "game/backup.dat");
        },
+       nothing,
        [] {
          EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
          EXPECT_EQ(file_bytes("game/backup.dat"), new_text);
@@ -389,6 +434,7 @@ TEST_F(SettingsSaveAsPlayerTest, NewValuesLandWhereTheFileIs) {
          make_link("real.dat", "saves/current.dat");
          make_link("../saves/current.dat", "game/Skyward.dat");
        },
+       nothing,
        [] {
          EXPECT_EQ(file_bytes("saves/real.dat"), new_text);
          EXPECT_EQ(bits_of("saves/real.dat"), 0640U);
@@ -400,10 +446,11 @@ TEST_F(SettingsSaveAsPlayerTest, NewValuesLandWhereTheFileIs) {
       {"a link to a writable file in a read-only folder",
        [] {
          make_folder("game", Owner::Player, 0755);
-         make_folder("saves", Owner::Root, 0555);
+         make_folder("saves", Owner::Player, 0555);
          make_file("saves/real.dat", old_text, Owner::Player, 0600);
          make_link(std::filesystem::absolute("saves/real.dat").string(), "game/Skyward.dat");
        },
+       nothing,
        [] {
          EXPECT_EQ(file_bytes("saves/real.dat"), new_text);
          EXPECT_TRUE(std::filesystem::is_symlink("game/Skyward.dat"));
@@ -415,6 +462,7 @@ TEST_F(SettingsSaveAsPlayerTest, NewValuesLandWhereTheFileIs) {
          make_folder("saves", Owner::Player, 0755);
          make_link("../saves/new.dat", "game/Skyward.dat");
        },
+       nothing,
        [] {
          EXPECT_EQ(file_bytes("saves/new.dat"), new_text);
          EXPECT_EQ(link_of("game/Skyward.dat"), "../saves/new.dat");
@@ -425,20 +473,10 @@ TEST_F(SettingsSaveAsPlayerTest, NewValuesLandWhereTheFileIs) {
          make_folder("game", Owner::Player, 0755);
          make_link("Skyward.dat", "game/Skyward.dat");
        },
+       "skyward: could not save PATH: Too many levels of symbolic links",
        [] {
          EXPECT_EQ(link_of("game/Skyward.dat"), "Skyward.dat");
          EXPECT_EQ(names_in("game"), Names{"Skyward.dat"});
-       }},
-      {"a leftover temporary file of someone else",
-       [] {
-         make_folder("game", Owner::Player, 0755);
-         make_file("game/Skyward.dat", old_text, Owner::Player, 0644);
-         make_file("game/Skyward.dat.tmp", "not ours", Owner::Root, 0444);
-       },
-       [] {
-         EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
-         EXPECT_EQ(file_bytes("game/Skyward.dat.tmp"), "not ours");
-         EXPECT_EQ(names_in("game"), (Names{"Skyward.dat", "Skyward.dat.tmp"}));
        }},
       {"a leftover temporary folder",
        [] {
@@ -446,6 +484,7 @@ TEST_F(SettingsSaveAsPlayerTest, NewValuesLandWhereTheFileIs) {
          make_file("game/Skyward.dat", old_text, Owner::Player, 0644);
          make_folder("game/Skyward.dat.tmp", Owner::Player, 0755);
        },
+       nothing,
        [] {
          EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
          EXPECT_TRUE(std::filesystem::is_directory("game/Skyward.dat.tmp"));
@@ -458,6 +497,7 @@ TEST_F(SettingsSaveAsPlayerTest, NewValuesLandWhereTheFileIs) {
          make_file("victim.txt", "mine", Owner::Player, 0666);
          make_link("../victim.txt", "game/Skyward.dat.tmp");
        },
+       nothing,
        [] {
          EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
          EXPECT_EQ(file_bytes("victim.txt"), "mine");
@@ -466,6 +506,130 @@ TEST_F(SettingsSaveAsPlayerTest, NewValuesLandWhereTheFileIs) {
        }},
   };
   save_each(cases);
+}
+
+TEST_F(SettingsSaveRootTest, SomeoneElsesFilesKeepTheirOwner) {
+  const SaveCase cases[] = {
+      {"someone else's writable file in the player's folder: rewritten in place",
+       [] {
+         make_folder("game", Owner::Player, 0755);
+         make_file("game/Skyward.dat", old_text, Owner::Root, 0666);
+       },
+       nothing,
+       [] {
+         EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
+         EXPECT_EQ(owner_of("game/Skyward.dat"), 0U);
+         EXPECT_EQ(bits_of("game/Skyward.dat"), 0666U);
+         EXPECT_EQ(names_in("game"), Names{"Skyward.dat"});
+       }},
+      {"root's read-only folder, a file of root's the player may write: rewritten in place",
+       [] {
+         make_folder("game", Owner::Root, 0555);
+         make_file("game/Skyward.dat", old_text + "; a longer old file\r\n", Owner::Root, 0666);
+       },
+       nothing,
+       [] {
+         EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
+         EXPECT_EQ(owner_of("game/Skyward.dat"), 0U);
+         EXPECT_EQ(names_in("game"), Names{"Skyward.dat"});
+       }},
+      {"a leftover temporary file of someone else, read-only",
+       [] {
+         make_folder("game", Owner::Player, 0755);
+         make_file("game/Skyward.dat", old_text, Owner::Player, 0644);
+         make_file("game/Skyward.dat.tmp", "not ours", Owner::Root, 0444);
+       },
+       nothing,
+       [] {
+         EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
+         EXPECT_EQ(file_bytes("game/Skyward.dat.tmp"), "not ours");
+         EXPECT_EQ(names_in("game"), (Names{"Skyward.dat", "Skyward.dat.tmp"}));
+       }},
+      {"a leftover temporary file of someone else that the player may write: not written",
+       [] {
+         make_folder("game", Owner::Player, 0755);
+         make_file("game/Skyward.dat", old_text, Owner::Player, 0644);
+         make_file("game/Skyward.dat.tmp", "not ours", Owner::Other, 0666);
+       },
+       nothing,
+       [] {
+         EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
+         EXPECT_EQ(file_bytes("game/Skyward.dat.tmp"), "not ours");
+         EXPECT_EQ(owner_of("game/Skyward.dat.tmp"), testing::uid_of(Owner::Other));
+         EXPECT_EQ(names_in("game"), (Names{"Skyward.dat", "Skyward.dat.tmp"}));
+       }},
+      {"no settings file yet, someone else's leftover: nothing written",
+       [] {
+         make_folder("game", Owner::Player, 0755);
+         make_file("game/Skyward.dat.tmp", "not ours", Owner::Other, 0666);
+       },
+       temp_taken,
+       [] {
+         EXPECT_EQ(file_bytes("game/Skyward.dat.tmp"), "not ours");
+         EXPECT_EQ(names_in("game"), Names{"Skyward.dat.tmp"});
+       }},
+  };
+  save_each(cases);
+}
+
+// A link another user planted in a folder where the save goes (a shared game
+// folder) could aim the save at any file of the player's: only the player's
+// own links are followed, every link of a chain. The saves' files are those
+// of the saver, in "saves/real.dat".
+struct LinkCase {
+  const char* what;
+  std::vector<Owner> links;  // "game/Skyward.dat", then the links it leads through
+  bool followed;
+};
+
+void save_through(Owner saver, std::span<const LinkCase> cases) {
+  std::vector<SaveCase> saves;
+  for (const LinkCase& c : cases) {
+    saves.push_back({c.what,
+                     [&c, saver] {
+                       make_folder("game", saver, 0755);
+                       make_folder("saves", saver, 0755);
+                       make_file("saves/real.dat", old_text, saver, 0644);
+                       // Skyward.dat -> ../saves/hop1.dat -> hop2.dat ... -> real.dat
+                       std::string name = "game/Skyward.dat";
+                       std::string target = "../saves/";
+                       for (std::size_t i = 0; i < c.links.size(); ++i) {
+                         const std::string next = i + 1 < c.links.size()
+                                                      ? "hop" + std::to_string(i + 1) + ".dat"
+                                                      : "real.dat";
+                         make_link(target + next, name, c.links[i]);
+                         name = "saves/" + next;
+                         target.clear();
+                       }
+                     },
+                     c.followed ? nothing : link_of_another,
+                     [&c, saver] {
+                       EXPECT_EQ(file_bytes("saves/real.dat"), c.followed ? new_text : old_text);
+                       EXPECT_EQ(owner_of("saves/real.dat"), testing::uid_of(saver));
+                       EXPECT_TRUE(std::filesystem::is_symlink("game/Skyward.dat"));
+                       EXPECT_EQ(names_in("game"), Names{"Skyward.dat"});
+                       EXPECT_EQ(names_in("saves").size(), c.links.size());
+                     }});
+  }
+  save_each(saves, saver);
+}
+
+TEST_F(SettingsSaveRootTest, OnlyThePlayersOwnLinksAreFollowed) {
+  const LinkCase by_the_player[] = {
+      {"a link of root's", {Owner::Root}, false},
+      {"a link of a third user's", {Owner::Other}, false},
+      {"the player's own link to a link of root's", {Owner::Player, Owner::Root}, false},
+      {"root's link to the player's own link", {Owner::Root, Owner::Player}, false},
+      {"the player's own links", {Owner::Player, Owner::Player}, true},
+  };
+  save_through(Owner::Player, by_the_player);
+  const LinkCase by_root[] = {
+      {"root: a link of the player's (nobody)", {Owner::Player}, false},
+      {"root: a link of a third user's", {Owner::Other}, false},
+      {"root: its own link to a link of a third user's", {Owner::Root, Owner::Other}, false},
+      {"root: its own link", {Owner::Root}, true},
+  };
+  save_through(Owner::Root, by_root);
 }
 
 // A save cut short leaves "Skyward.dat.tmp" behind. The next save reuses it
@@ -490,10 +654,23 @@ void make_pipe(const std::string& path) {
   set_owner(path, Owner::Player, 0666);
 }
 
+// Whether the pipe held open for reading was opened for writing since: its
+// reader then sees the hang-up of a writer gone, which a pipe that never had
+// one does not show.
+bool pipe_was_opened_for_writing() {
+  pollfd watch{held_fd, POLLIN, 0};
+  return ::poll(&watch, 1, 0) == 1 && (watch.revents & POLLHUP) != 0;
+}
+
 TEST_F(SettingsSaveAsPlayerTest, LeftoversOfASaveCutShort) {
   const auto game_with_settings = [] {
     make_folder("game", Owner::Player, 0755);
     make_file("game/Skyward.dat", old_text, Owner::Player, 0644);
+  };
+  const auto another_save_under_way = [] {
+    make_file("game/Skyward.dat.tmp", "another save", Owner::Player, 0644);
+    hold("game/Skyward.dat.tmp", O_RDONLY);
+    ASSERT_EQ(::flock(held_fd, LOCK_EX), 0);
   };
   const Names both{"Skyward.dat", "Skyward.dat.tmp"};
   const SaveCase cases[] = {
@@ -502,21 +679,23 @@ TEST_F(SettingsSaveAsPlayerTest, LeftoversOfASaveCutShort) {
          game_with_settings();
          make_file("game/Skyward.dat.tmp", "[Game Da", Owner::Player, 0600);
        },
+       nothing,
        [] {
          EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
          EXPECT_EQ(bits_of("game/Skyward.dat"), 0644U);
          EXPECT_EQ(names_in("game"), Names{"Skyward.dat"});
        }},
-      {"someone else's leftover the player may write: not written",
+      {"no settings file, the player's own leftover: it becomes the file, with the bits the "
+       "creation mask gives",
        [&] {
-         game_with_settings();
-         make_file("game/Skyward.dat.tmp", "not ours", Owner::Root, 0666);
+         make_folder("game", Owner::Player, 0755);
+         make_file("game/Skyward.dat.tmp", "[Game Da", Owner::Player, 0604);
        },
-       [&] {
+       nothing,
+       [] {
          EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
-         if (testing::player_uid() == ::geteuid()) return;  // without root it is the player's
-         EXPECT_EQ(file_bytes("game/Skyward.dat.tmp"), "not ours");
-         EXPECT_EQ(names_in("game"), both);
+         EXPECT_EQ(bits_of("game/Skyward.dat"), 0640U);
+         EXPECT_EQ(names_in("game"), Names{"Skyward.dat"});
        }},
       {"a second name of another file: that file is not cut",
        [&] {
@@ -524,6 +703,7 @@ TEST_F(SettingsSaveAsPlayerTest, LeftoversOfASaveCutShort) {
          make_file("notes.txt", "mine", Owner::Player, 0644);
          std::filesystem::create_hard_link("notes.txt", "game/Skyward.dat.tmp");
        },
+       nothing,
        [&] {
          EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
          EXPECT_EQ(file_bytes("notes.txt"), "mine");
@@ -534,6 +714,7 @@ TEST_F(SettingsSaveAsPlayerTest, LeftoversOfASaveCutShort) {
          game_with_settings();
          make_link("../made-by-the-save", "game/Skyward.dat.tmp");
        },
+       nothing,
        [&] {
          EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
          EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status("made-by-the-save")));
@@ -544,18 +725,21 @@ TEST_F(SettingsSaveAsPlayerTest, LeftoversOfASaveCutShort) {
          game_with_settings();
          make_pipe("game/Skyward.dat.tmp");
        },
+       nothing,
        [&] {
          EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
          EXPECT_EQ(names_in("game"), both);
        }},
-      {"a pipe someone reads: nothing is written into it",
+      {"a pipe someone reads: not even opened for writing",
        [&] {
          game_with_settings();
          make_pipe("game/Skyward.dat.tmp");
          hold("game/Skyward.dat.tmp", O_RDONLY | O_NONBLOCK);
        },
+       nothing,
        [&] {
          EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
+         EXPECT_FALSE(pipe_was_opened_for_writing());
          char byte = 0;
          EXPECT_LE(::read(held_fd, &byte, 1), 0);
          EXPECT_EQ(names_in("game"), both);
@@ -564,21 +748,32 @@ TEST_F(SettingsSaveAsPlayerTest, LeftoversOfASaveCutShort) {
       {"the file of another copy of the game saving at this moment: left to it",
        [&] {
          game_with_settings();
-         make_file("game/Skyward.dat.tmp", "another save", Owner::Player, 0644);
-         hold("game/Skyward.dat.tmp", O_RDONLY);
-         ASSERT_EQ(::flock(held_fd, LOCK_EX), 0);
+         another_save_under_way();
        },
+       nothing,
        [&] {
          EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
          EXPECT_EQ(file_bytes("game/Skyward.dat.tmp"), "another save");
          let_go();
        }},
+      {"no settings file yet, another copy of the game saving at this moment: left to it",
+       [&] {
+         make_folder("game", Owner::Player, 0755);
+         another_save_under_way();
+       },
+       saving_elsewhere,
+       [&] {
+         EXPECT_EQ(file_bytes("game/Skyward.dat.tmp"), "another save");
+         EXPECT_EQ(names_in("game"), Names{"Skyward.dat.tmp"});
+         let_go();
+       }},
       {"the player's own leftover in a folder that became read-only: rewritten in place",
        [] {
-         make_folder("game", Owner::Root, 0555);
+         make_folder("game", Owner::Player, 0555);
          make_file("game/Skyward.dat", old_text, Owner::Player, 0644);
          make_file("game/Skyward.dat.tmp", "[Game Da", Owner::Player, 0600);
        },
+       nothing,
        [&] {
          EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
          EXPECT_EQ(names_in("game"), both);
@@ -588,7 +783,20 @@ TEST_F(SettingsSaveAsPlayerTest, LeftoversOfASaveCutShort) {
          make_folder("game", Owner::Player, 0755);
          make_folder("game/Skyward.dat.tmp", Owner::Player, 0755);
        },
-       [] { EXPECT_EQ(names_in("game"), Names{"Skyward.dat.tmp"}); }},
+       temp_taken, [] { EXPECT_EQ(names_in("game"), Names{"Skyward.dat.tmp"}); }},
+      {"no settings file yet, a pipe someone reads under the temporary name: not opened for "
+       "writing",
+       [] {
+         make_folder("game", Owner::Player, 0755);
+         make_pipe("game/Skyward.dat.tmp");
+         hold("game/Skyward.dat.tmp", O_RDONLY | O_NONBLOCK);
+       },
+       temp_taken,
+       [] {
+         EXPECT_FALSE(pipe_was_opened_for_writing());
+         EXPECT_EQ(names_in("game"), Names{"Skyward.dat.tmp"});
+         let_go();
+       }},
   };
   save_each(cases);
 }
@@ -596,18 +804,21 @@ TEST_F(SettingsSaveAsPlayerTest, LeftoversOfASaveCutShort) {
 // Rewritten in place, the file gets its old bytes back when the write fails.
 TEST_F(SettingsSaveAsPlayerTest, FailedRewriteInPlaceKeepsTheOldFile) {
   testing::TempDir dir;
-  set_owner(dir.path().string(), Owner::Root, 0755);
-  make_folder("game", Owner::Root, 0555);
+  set_owner(dir.path().string(), Owner::Player, 0755);
+  make_folder("game", Owner::Player, 0555);
   make_file("game/Skyward.dat", old_text, Owner::Player, 0620);
   seal_folders();
+  const std::string full =
+      line_for("skyward: could not save PATH: No space left on device", here("game/Skyward.dat"));
+  const auto save = [] { EXPECT_EQ(testing::run_as_player(save_in_game_folder), 0); };
   for (std::size_t allowed : {0, 1, 30, 72}) {
     testing::fill_disk_after(allowed);
-    ASSERT_EQ(testing::run_as_player(save_in_game_folder), 0);
+    EXPECT_EQ(testing::stderr_of(save), full) << allowed;
     EXPECT_EQ(file_bytes("game/Skyward.dat"), old_text) << allowed;
     EXPECT_EQ(bits_of("game/Skyward.dat"), 0620U) << allowed;
   }
   testing::fill_disk_after(new_text.size());
-  ASSERT_EQ(testing::run_as_player(save_in_game_folder), 0);
+  EXPECT_EQ(testing::stderr_of(save), "");
   EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
 }
 
