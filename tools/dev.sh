@@ -26,7 +26,7 @@ test_packages=(
   libbenchmark-dev
   xvfb openbox xdotool wmctrl x11-utils imagemagick sox weston libgl1-mesa-dri
   python3 python3-pil python3-numpy fonts-dejavu-core fonts-dejavu-extra
-  desktop-file-utils appstream
+  desktop-file-utils appstream strace
 )
 
 # What the browser version adds: Debian's Emscripten (the libraries are built
