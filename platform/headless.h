@@ -90,6 +90,8 @@ void set_in_page(bool on);
 // The program counts as the system-wide install's (installed_system_wide()).
 void set_installed_system_wide(bool on);
 void hide_page();
+// What the program told the page of its pause, in order (show_paused).
+const std::vector<bool>& paused_shown();
 int files_kept();
 const std::vector<std::string>& downloads();
 

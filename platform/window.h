@@ -39,6 +39,9 @@ bool in_page();
 // True once after the page was hidden: another tab, the browser minimised,
 // the tab closing.
 bool take_page_hidden();
+// Tells the page whether the game is paused, for it to say so outside the
+// picture and to offer its resume button.
+void show_paused(bool paused);
 // Copies the files written since the last call into the browser's lasting
 // storage.
 void keep_written_files();

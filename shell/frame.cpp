@@ -113,8 +113,10 @@ bool pause_ends() {
 // held counts as held.
 void pause_game() {
   if (game.use_music != 0) pause_music(1);
+  platform::show_paused(true);
   while (!pause_ends()) {
   }
+  platform::show_paused(false);
   platform::pointer_drop_presses();
   if (game.use_music != 0) pause_music(0);
 }

@@ -68,6 +68,7 @@ struct State {
   std::vector<headless::SoundLoad> loaded;
   std::vector<std::string> boxes;
   std::vector<std::string> failure_lines;
+  std::vector<bool> paused_shown;
   int presented = 0;
   bool open = false;
   bool full_screen = false;
@@ -189,6 +190,9 @@ WindowEvent take_window_event() {
 }
 bool in_page() {
   return st().in_page;
+}
+void show_paused(bool paused) {
+  st().paused_shown.push_back(paused);
 }
 bool take_page_hidden() {
   const bool hidden = st().page_hidden;
@@ -398,6 +402,9 @@ void clear_played_sounds() {
 }
 const std::vector<SoundLoad>& loaded_sounds() {
   return st().loaded;
+}
+const std::vector<bool>& paused_shown() {
+  return st().paused_shown;
 }
 const std::vector<std::string>& failure_lines() {
   return st().failure_lines;

@@ -12,6 +12,7 @@ bool in_page() {
 bool take_page_hidden() {
   return false;
 }
+void show_paused(bool /*paused*/) {}
 void keep_written_files() {}
 void offer_download(const std::string& /*path*/) {}
 

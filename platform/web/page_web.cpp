@@ -2,6 +2,7 @@
 // files the game writes, and downloads. The storage is the page's IndexedDB,
 // mounted over the data folder before the program starts (pre.js) and
 // copied into after every write.
+#include <SDL.h>
 #include <emscripten.h>
 #include <sys/stat.h>
 
@@ -52,6 +53,15 @@ EM_JS(void, page_offer_download, (const char* path), {
 });
 // clang-format on
 
+// The page says whether the game is paused: Module.skywardPaused, and a
+// "skywardpause" event on the window for the page's own controls.
+// clang-format off
+EM_JS(void, page_show_paused, (int paused), {
+  Module.skywardPaused = paused !== 0;
+  window.dispatchEvent(new CustomEvent('skywardpause', {detail: paused !== 0}));
+});
+// clang-format on
+
 namespace platform {
 namespace {
 
@@ -78,6 +88,10 @@ bool take_page_hidden() {
   return true;
 }
 
+void show_paused(bool paused) {
+  page_show_paused(paused ? 1 : 0);
+}
+
 void keep_written_files() {
   page_keep_files();
 }
@@ -90,4 +104,20 @@ void offer_download(const std::string& path) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void skyward_keep_files_again() {
   page_keep_files();
+}
+
+// The page's own controls (its pause and end buttons, a tap that resumes)
+// press and let go a key of the game's: 0 for P, 1 for Escape. The press is
+// latched by the next read of the keys and the release seen by the one after,
+// as a quick tap of the key on the keyboard is.
+extern "C" EMSCRIPTEN_KEEPALIVE void skyward_page_key(int which) {
+  const SDL_Scancode code = which == 1 ? SDL_SCANCODE_ESCAPE : SDL_SCANCODE_P;
+  for (const Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = code;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    SDL_PushEvent(&event);
+  }
 }

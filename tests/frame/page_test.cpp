@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "game/world.h"
 #include "platform/headless.h"
@@ -106,6 +107,8 @@ TEST_F(PageTest, HiddenPagePausesAndSavesUntilP) {
   EXPECT_GE(headless::sleeps(), 4);
   EXPECT_EQ(game.mode, GameMode::Playing);
   EXPECT_EQ(game.quit_requested, 0);
+  // The page was told of the pause as it began and as it ended.
+  EXPECT_EQ(headless::paused_shown(), (std::vector<bool>{true, false}));
 }
 
 }  // namespace
