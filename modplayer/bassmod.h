@@ -17,6 +17,12 @@ extern "C" {
    calling it again once ready succeeds without opening anything more. */
 BASSMOD_API int BASSMOD_Init(int device, unsigned freq, unsigned flags);
 
+/* Unloads the module, gives back the library's open of the sound device and
+   ends the player, as unloading the library does; BASSMOD_Init may start it
+   again. For where the library cannot be unloaded (linked into the program,
+   in a browser's page). */
+BASSMOD_API void BASSMOD_Free(void);
+
 /* Loads a module, unloading the one loaded before. mem == 0: file is a file
    name; offset and length select a part of the file (length 0: up to its end).
    mem != 0: file points to the module in memory, length bytes starting offset

@@ -153,7 +153,7 @@ void close_device() {
 // back its own open of the device (the sound effects may still hold theirs).
 // Mix_HookMusic takes the device's lock, so no callback is running once it
 // returns.
-__attribute__((destructor)) void unload() {
+__attribute__((destructor)) void end_player() {
   if (!player.ready) return;
   Mix_HookMusic(nullptr, nullptr);
   free_module();
@@ -166,6 +166,10 @@ __attribute__((destructor)) void unload() {
 }  // namespace
 
 extern "C" {
+
+void BASSMOD_Free(void) {
+  end_player();
+}
 
 int BASSMOD_Init(int /*device*/, unsigned freq, unsigned /*flags*/) {
   if (player.ready) return 1;

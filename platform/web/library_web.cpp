@@ -64,7 +64,12 @@ void* library_symbol(Library* library, const char* name) {
   return nullptr;
 }
 
+// Closing the linked-in library ends its player as unloading it ends it on
+// the desktop: its open of the sound device is given back with the game's,
+// and the next run's BASSMOD_Init opens it anew.
 void library_close(Library* library) {
+  if (library == nullptr) return;
+  BASSMOD_Free();
   delete library;
 }
 

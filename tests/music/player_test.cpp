@@ -169,6 +169,7 @@ class PlayerTest : public ::testing::Test {
   decltype(&BASSMOD_MusicIsActive) is_active = nullptr;
   decltype(&BASSMOD_MusicPause) pause = nullptr;
   decltype(&BASSMOD_MusicPlay) play = nullptr;
+  decltype(&BASSMOD_Free) free_player = nullptr;
 
   testing::TempDir dir_;
   std::string module_ = dir_.file("tune.xm");
@@ -192,6 +193,25 @@ TEST_F(MonoPlayerTest, EffectsShareTheMusicsOpenOfTheDevice) {
   int channels = 0;
   EXPECT_EQ(Mix_QuerySpec(&rate, &format, &channels), 2);
   EXPECT_EQ(channels, 1);
+  ASSERT_NE(load_file(module_), 0);
+  ASSERT_NE(play_ex(0, 1, 1), 0);
+  EXPECT_TRUE(all_loud(listen()));
+}
+
+// Where the library cannot be unloaded (linked into a browser's page), Free
+// ends the player as an unload does: the music stops, the library's open of
+// the device is given back, and Init starts it all again for the next run.
+TEST_F(PlayerTest, FreeEndsThePlayerAndInitStartsItAgain) {
+  look_up(free_player, "BASSMOD_Free");
+  ASSERT_NE(load_file(module_), 0);
+  ASSERT_NE(play_ex(0, 1, 1), 0);
+  EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 2);  // the effects' and the library's
+  free_player();
+  EXPECT_EQ(is_active(), 0U);
+  EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 1);
+  EXPECT_TRUE(all_silent(listen()));
+  ASSERT_NE(init(-1, 44100, 0), 0);
+  EXPECT_EQ(Mix_QuerySpec(nullptr, nullptr, nullptr), 2);
   ASSERT_NE(load_file(module_), 0);
   ASSERT_NE(play_ex(0, 1, 1), 0);
   EXPECT_TRUE(all_loud(listen()));

@@ -4,7 +4,7 @@ launcher and its boxes, the start button (which lets the page play sound),
 the first attract page against the desktop program's own picture of it, a
 game played to GAME OVER for a new high score, kept across a reload and a
 browser restart, a hidden page paused until P, Escape back to the launcher,
-and not one error in the console. (The frame rate is bench/run_web.py's
+sound again in the next run, and not one error in the console. (The frame rate is bench/run_web.py's
 figure.) On a failure the page's screenshot and
 console are kept in build/e2e-failures/."""
 import os
@@ -32,6 +32,26 @@ SETTINGS = (b"[Game Data]\r\nHiScore = 0\r\nFullScreen = 0\r\nUseAudio = 1\r\n"
 LAUNCHER = (310, 205)
 BOXES = [(55, 81), (55, 104), (55, 127)]
 START_BUTTON = (231 + 26, 69 + 38)
+# Sums the page's sound output from inside the page (window.skywardHeard, the
+# samples' absolute values): SDL's audio callback is wrapped once the sound
+# device is open. True once it listens.
+LISTEN = """(function() {
+  const audio = Module.SDL2 && Module.SDL2.audio;
+  const node = audio && audio.scriptProcessorNode;
+  if (!node) return false;
+  if (node.skywardListened) return true;
+  const play = node.onaudioprocess;
+  window.skywardHeard = 0;
+  node.onaudioprocess = function(e) {
+    play.call(this, e);
+    const samples = e.outputBuffer.getChannelData(0);
+    let sum = 0;
+    for (let i = 0; i < samples.length; i++) sum += Math.abs(samples[i]);
+    window.skywardHeard += sum;
+  };
+  node.skywardListened = true;
+  return true;
+})()"""
 # The score's and the top score's digits on the score line.
 SCORE_DIGITS = (130, 0, 330, 40)
 TOP_DIGITS = (490, 0, 640, 40)
@@ -372,6 +392,16 @@ class BrowserTest(unittest.TestCase):
         self.browser.key("Escape", "Escape", 27)
         page.wait_launcher()
         self.assertIn(f"HiScore = {record}", page.saved_settings())
+
+        # The next run in the same page has its sound again: the page's sound
+        # output, summed from inside the page, is not silent.
+        page.click(*START_BUTTON)
+        page.wait_game()
+        cdp_wait(lambda: self.browser.evaluate(LISTEN), 10, "the second run's sound output")
+        cdp_wait(lambda: self.browser.evaluate("window.skywardHeard") > 100, 10,
+                 "the second run's music heard")
+        self.browser.key("Escape", "Escape", 27)
+        page.wait_launcher()
 
         errors = [e for e in self.browser.errors]
         self.assertEqual(errors, [], "errors in the console")
