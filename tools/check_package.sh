@@ -69,12 +69,18 @@ apt-get build-dep -y -qq ./ >/dev/null
 new_account builder
 builder=$account
 step "tools/dev.sh package, as $builder"
-# The builder's own copy of the tree: the files git knows or would add.
+# The builder's own copy of the tree: the files git knows or would add, or
+# without git (a fresh machine may lack it) the tree but its build folders.
 new_folder
 tree=$folder/skyward
 mkdir "$tree"
-git ls-files -z --cached --others --exclude-standard --deduplicate |
-  tar --null --files-from=- --ignore-failed-read -cf - | tar -xf - -C "$tree"
+if [ -d .git ] && command -v git >/dev/null; then
+  git ls-files -z --cached --others --exclude-standard --deduplicate |
+    tar --null --files-from=- --ignore-failed-read -cf - | tar -xf - -C "$tree"
+else
+  tar --exclude-vcs --exclude='./build*' --exclude=./dist --exclude=./out -cf - . |
+    tar -xf - -C "$tree"
+fi
 chown -R "$builder:" "$folder"
 mkdir -p build
 (cd "$tree" && as "$builder" tools/dev.sh package) >build/package.paths 2>build/package.log ||

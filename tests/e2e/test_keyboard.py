@@ -39,7 +39,10 @@ def cross_hair_at(x, window):
 
 
 class KeyboardTest(unittest.TestCase):
-    def test_arrows_move_the_cross_hair_and_z_and_x_fire(self):
+    # The cross-hair and the firing are looked at in two games of their own:
+    # on a busy machine every look at the screen is slow, and the rocks of an
+    # undefended game may end it before one test has looked at both.
+    def test_arrows_move_the_cross_hair(self):
         with XSession() as x:
             proc, window, screen = start_windowed(x)
             ox, oy = x.window_origin(window)
@@ -61,6 +64,14 @@ class KeyboardTest(unittest.TestCase):
             at = wait_for(lambda: (lambda p: p if p and p[0] < tapped[0] - 10 else None)(
                 cross_hair_at(x, window)), 10, what="the cross-hair moved by a held Left")
             self.assertEqual(at[1], tapped[1])
+            x.key("Escape")
+            self.assertEqual(x.wait_exit(proc), 0)
+
+    def test_z_and_x_fire(self):
+        with XSession() as x:
+            proc, window, screen = start_windowed(x)
+            x.key("space")
+            wait_game(screen)
 
             # Z fires the left cannon once play has begun (GET READY first).
             def fired_left():
