@@ -19,9 +19,10 @@ enum class Service { Display, Textured, Keyboard, Mouse, Sound, OpenDisplay, Win
 // failures, nothing recorded, no pictures, no sounds.
 void reset(std::uint32_t start_ms = 1000);
 
-// The clock. With auto_advance (the default) the paced frames follow a
-// timeline of 1/76 s each, as the real pacing does, and a sleep of n ms
-// moves the clock n ms on.
+// The clock. With auto_advance (the default) the paced frames follow the
+// desktop's frame timeline (platform/common/frame_pacer.h), 76 frames a
+// second unless the start-up sets another rate, a frame more than one period
+// late starting it again; and a sleep of n ms moves the clock n ms on.
 void set_ticks(std::uint32_t ms);
 void advance_ms(std::uint32_t ms);
 void set_auto_advance(bool on);

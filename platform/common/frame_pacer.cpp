@@ -5,8 +5,11 @@ namespace platform {
 void FramePacer::pace() {
   ++frames_;
   if (!timeline_.started()) return;
-  clock_.wait_until(timeline_.due());
-  timeline_.frame_started(clock_.now());
+  const std::uint64_t due = timeline_.due();
+  clock_.wait_until(due);
+  const std::uint64_t now = clock_.now();
+  last_lateness_ = now > due ? now - due : 0;
+  given_up_ += timeline_.frame_started(now);
 }
 
 }  // namespace platform

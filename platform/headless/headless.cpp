@@ -10,6 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/common/failure.h"
+#include "platform/common/frame_pacer.h"
 #include "platform/common/frame_tiles.h"
 #include "platform/common/key_releases.h"
 #include "platform/common/mode_switch.h"
@@ -30,6 +31,12 @@ namespace {
 constexpr std::size_t key_count = KeyReleases::key_count;
 constexpr std::uint64_t micros_per_second = 1'000'000;
 
+// The fake clock as the frame pacer sees it: with auto_advance, waiting for
+// a moment moves the clock to it, as a sleep on the real clock takes that
+// long.
+std::uint64_t fake_now();
+void fake_wait_until(std::uint64_t moment);
+
 struct ScriptedMouse {
   int x = 0;
   int y = 0;
@@ -40,10 +47,7 @@ struct ScriptedMouse {
 struct State {
   std::uint64_t micros = 1'000'000;
   bool auto_advance = true;
-  int pacing_rate = 75;
-  std::uint64_t frames = 0;
-  std::uint64_t timeline_start = 0;  // microseconds of frame 0 of the pacing timeline
-  std::uint64_t timeline_frame = 0;
+  FramePacer pacer{{micros_per_second, fake_now, fake_wait_until}};
   std::array<bool, key_count> key_down{};
   KeyReleases keys;
   std::array<std::deque<bool>, key_count> key_script{};
@@ -88,6 +92,14 @@ State& st() {
   return instance;
 }
 
+std::uint64_t fake_now() {
+  return st().micros;
+}
+void fake_wait_until(std::uint64_t moment) {
+  State& s = st();
+  if (s.auto_advance && s.micros < moment) s.micros = moment;
+}
+
 // A call of a service that can fail: it forgets earlier failures as it
 // starts and notes its own, as the real backend does.
 bool failing(headless::Service s) {
@@ -124,31 +136,18 @@ void sleep_ms(int ms) {
   if (s.auto_advance && ms > 0) s.micros += static_cast<std::uint64_t>(ms) * 1000;
 }
 void pacing_set_rate(int rate) {
-  State& s = st();
-  s.pacing_rate = rate;
-  s.timeline_start = s.micros;
-  s.timeline_frame = 0;
+  st().pacer.set_rate(rate);
 }
-// Frames start on a fixed timeline of 1/(rate + 1) s, like the real pacing:
-// the clock moves on to the next frame's moment; a frame that ran later than
-// that starts a new timeline.
+// The desktop's pacing on the fake clock. Frames paced before any rate was
+// set (a test that runs frames without the start-up) keep the game's own
+// rate from the first one on.
 void pace_frame() {
   State& s = st();
-  ++s.frames;
-  if (!s.auto_advance) return;
-  const std::uint64_t per_second = static_cast<std::uint64_t>(s.pacing_rate + 1);
-  const std::uint64_t next =
-      s.timeline_start + (s.timeline_frame + 1) * micros_per_second / per_second;
-  if (s.micros <= next) {
-    s.micros = next;
-    ++s.timeline_frame;
-  } else {
-    s.timeline_start = s.micros;
-    s.timeline_frame = 0;
-  }
+  if (!s.pacer.started()) s.pacer.set_rate(75);
+  s.pacer.pace();
 }
 std::uint64_t paced_frames() {
-  return st().frames;
+  return st().pacer.frames();
 }
 
 // Random numbers.

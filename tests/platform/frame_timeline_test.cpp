@@ -4,6 +4,7 @@
 // rules the timeline serves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -127,8 +128,52 @@ TEST_F(FramePacerTest, CountsEveryFrameAndWaitsForNoneBeforeARateIsSet) {
   EXPECT_TRUE(fake.waits.empty());
 }
 
-// The timeline's other stall rules: the headless clock restarts at any
-// lateness, the browser's page after 100 ms. The time given up is reported.
+// A page waits only for the browser's animation frames, here 60 a second:
+// the frames due by an animation frame all run at it, so the game keeps its
+// 76 frames a second on a display of 60, and the timeline restarts only
+// after a real stall (a hidden page shows no animation frames), giving that
+// time up. The lateness of each frame is what the page reports.
+namespace coarse {
+constexpr std::uint64_t micros = 1'000'000;
+constexpr std::uint64_t animation_frame = micros / 60;
+std::uint64_t now = 0;
+std::uint64_t hidden_until = 0;
+std::uint64_t clock_now() {
+  return now;
+}
+void next_animation_frame(std::uint64_t moment) {
+  while (now < moment)
+    now = std::max(now / animation_frame + 1, hidden_until / animation_frame) * animation_frame;
+}
+}  // namespace coarse
+
+TEST(CoarseWaitPacerTest, KeepsTheRateOnAnimationFramesAndRestartsOnlyAfterAStall) {
+  coarse::now = 0;
+  coarse::hidden_until = 0;
+  FramePacer pacer{{coarse::micros, coarse::clock_now, coarse::next_animation_frame}, 100'000};
+  pacer.set_rate(75);
+  std::uint64_t most_late = 0;
+  while (coarse::now < 10 * coarse::micros) {
+    pacer.pace();
+    most_late = std::max(most_late, pacer.last_lateness());
+  }
+  EXPECT_NEAR(static_cast<double>(pacer.frames()), 760.0, 1.0);
+  EXPECT_EQ(pacer.given_up(), 0U);
+  EXPECT_LT(most_late, coarse::animation_frame);
+
+  // Two seconds hidden: the frames still due at the last animation frame run,
+  // then the next one waits across the hide.
+  coarse::hidden_until = coarse::now + 2 * coarse::micros;
+  while (pacer.given_up() == 0 && coarse::now < 20 * coarse::micros) pacer.pace();
+  EXPECT_GT(pacer.given_up(), coarse::micros);
+  const std::uint64_t frames = pacer.frames();
+  const std::uint64_t resumed = coarse::now;
+  while (coarse::now < resumed + coarse::micros) pacer.pace();
+  EXPECT_NEAR(static_cast<double>(pacer.frames() - frames), 76.0, 1.0);
+}
+
+// The timeline's other stall rules, and the one every pacer uses: one period
+// and the wait's coarseness. The time given up is reported.
 TEST(FrameTimelineTest, StallRuleSetsHowLateAFrameMayStart) {
   struct Case {
     const char* rule_name;
@@ -147,6 +192,10 @@ TEST(FrameTimelineTest, StallRuleSetsHowLateAFrameMayStart) {
        {2, ms},
        2 * (1'000'000 / 76) + ms + 1,
        2 * (1'000'000 / 76) + ms + 1},
+      {"the pacers' rule, a wait of 100 ms", platform::stall_rule(100 * ms),
+       1'000'000 / 76 + 100 * ms, 0},
+      {"the pacers' rule, a wait of 100 ms", platform::stall_rule(100 * ms),
+       1'000'000 / 76 + 100 * ms + 1, 1'000'000 / 76 + 100 * ms + 1},
   };
   for (const Case& c : cases) {
     FrameTimeline timeline(1'000'000, c.rule);
