@@ -191,21 +191,15 @@ def desktop_attract_pages():
         x.wait_focus(window)
         # The text slides in for 2.6 s, moving every frame; the page then
         # stays for seconds, where only the stars and the title's glint
-        # change: at rest once the last eight looks show at most three
-        # different pictures. (Two looks alike in a row are not enough: on a
-        # busy machine the program may not draw between two looks while the
-        # text still slides.)
-        looks = []
+        # change: at rest once two looks in a row see the same picture.
+        last = [player.window_picture(x, window)]
 
         def at_rest():
-            looks.append(player.window_picture(x, window))
-            del looks[:-8]
-            kinds = []
-            for look in looks:
-                if all(differences(look, k)[0] > 0 for k in kinds):
-                    kinds.append(look)
-            return len(looks) == 8 and len(kinds) <= 3
-        wait_for(at_rest, 30, what="the first attract page at rest")
+            picture = player.window_picture(x, window)
+            same = differences(picture, last[0])[0] == 0
+            last[0] = picture
+            return same
+        wait_for(at_rest, 20, what="the first attract page at rest")
         pictures = []
         for _ in range(12):
             picture = player.window_picture(x, window)
@@ -302,6 +296,7 @@ class BrowserTest(unittest.TestCase):
             page.open()
             page.click(*START_BUTTON)
             page.wait_game()
+            page.click(320, 240)
             page.wait_message("GET READY", 150)
         except Exception:
             self.report()
