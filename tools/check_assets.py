@@ -20,8 +20,9 @@ from PIL import Image
 
 RGB, PALETTE, GRAY, RGBA = 2, 3, 0, 6
 TOOLS = os.path.dirname(os.path.abspath(__file__))
-# The desktop icon theme's larger icons, drawn from the same picture as icon.png.
-THEME_ICON_SIZES = (64, 128, 256)
+# The larger icons, drawn from the same picture as icon.png: 64, 128 and 256
+# for the desktop's icon theme, 192 and 512 for the web page's manifest.
+THEME_ICON_SIZES = (64, 128, 192, 256, 512)
 
 # SpriteId -> (file, storage, width, height)
 SPRITES = {

@@ -21,8 +21,9 @@ from art.common import (finish, save_bmp24, save_gray_png,  # noqa: E402
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "sprites")
 LAUNCHER = os.path.join(ROOT, "assets", "launcher")
-# The larger icons of the desktop's icon theme (the 32-pixel one is icon.png).
-THEME_ICON_SIZES = (64, 128, 256)
+# The larger icons, drawn from the same picture as icon.png: 64, 128 and 256
+# for the desktop's icon theme, 192 and 512 for the web page's manifest.
+THEME_ICON_SIZES = (64, 128, 192, 256, 512)
 
 
 def sprite(n, ext="png"):

@@ -10,24 +10,21 @@
 #include <cstdint>
 
 #include "platform/clock.h"
+#include "platform/common/frame_pacer.h"
 
 namespace platform {
 namespace {
 
-// Behind by more than this, the timeline starts again from now instead of
-// running the frames missed in a burst: after a hidden tab, a slow machine.
-constexpr double stall_ms = 100.0;
+constexpr std::uint64_t micros_per_second = 1'000'000;
+// A page waits for the browser's animation frames, whose rate it does not
+// choose (60 a second, or as few as 10 on a slow machine): a frame that many
+// microseconds late has not stalled.
+constexpr std::uint64_t animation_frame_wait = 100'000;
 
-struct Pacing {
-  double period = 0.0;  // milliseconds per frame
-  double due = 0.0;     // page time at which the next frame is due
-  double shown = 0.0;   // page time of the animation frame being drawn
-  std::uint64_t frames = 0;
-  double work_start = 0.0;
-  double stalled = 0.0;  // timeline time given up at re-anchors, milliseconds
-};
-
-Pacing pacing;
+// The page time, in microseconds, of the animation frame being drawn, and of
+// the start of the current frame's work.
+std::uint64_t shown_us = 0;
+double work_start_ms = 0.0;
 
 // The last frames' figures in microseconds, for the page's benchmark: each
 // frame's work (from its start to its pace), and how late it started after
@@ -57,14 +54,18 @@ EM_JS(double, page_now_ms, (), { return performance.timeOrigin + performance.now
 EM_JS(double, wait_animation_frame, (), {
   return Asyncify.handleSleep(function(wake) {
     var done = false;
+    var frame = 0;
+    var timer = 0;
     function finish() {
       if (done) return;
       done = true;
+      cancelAnimationFrame(frame);
+      clearTimeout(timer);
       document.removeEventListener('visibilitychange', finish);
       wake(performance.timeOrigin + performance.now());
     }
-    requestAnimationFrame(finish);
-    setTimeout(finish, 250);
+    frame = requestAnimationFrame(finish);
+    timer = setTimeout(finish, 250);
     document.addEventListener('visibilitychange', finish);
   });
 });
@@ -88,39 +89,61 @@ void sleep_ms(int ms) {
   emscripten_sleep(static_cast<unsigned>(std::max(ms, 0)));
 }
 
-void pacing_set_rate(int rate) {
-  pacing.period = 1000.0 / static_cast<double>(rate + 1);
-  pacing.shown = page_now_ms();
-  pacing.due = pacing.shown + pacing.period;
-  pacing.work_start = pacing.shown;
+}  // namespace platform
+
+namespace {
+
+std::uint64_t page_micros(double ms) {
+  return static_cast<std::uint64_t>(ms * 1000.0);
 }
 
-// Frames run on a fixed timeline of one period each, as on the desktop, but
-// the browser shows a page only at its animation frames (60, 75, 120 or 144
-// a second, whatever the display does). So each animation frame runs every
-// game frame whose moment has come by then, and the page shows the last one:
-// no frame runs twice and none is left out, and the game keeps its 76 frames
-// a second on any display.
+// The pacing's clock: the time of the animation frame being drawn, so that
+// every game frame run at one animation frame starts at the same moment.
+std::uint64_t shown_now() {
+  return platform::shown_us;
+}
+void wait_until_shown(std::uint64_t moment) {
+  while (platform::shown_us < moment) platform::shown_us = page_micros(wait_animation_frame());
+}
+
+constinit platform::FramePacer pacer{{platform::micros_per_second, shown_now, wait_until_shown},
+                                     platform::animation_frame_wait};
+
+}  // namespace
+
+namespace platform {
+
+void pacing_set_rate(int rate) {
+  work_start_ms = page_now_ms();
+  shown_us = page_micros(work_start_ms);
+  pacer.set_rate(rate);
+}
+
+// Frames run on the timeline every platform keeps, but the browser shows a
+// page only at its animation frames (60, 75, 120 or 144 a second, whatever
+// the display does). So each animation frame runs every game frame whose
+// moment has come by then, and the page shows the last one: no frame runs
+// twice and none is left out, and the game keeps its 76 frames a second on
+// any display.
 void pace_frame() {
-  ++pacing.frames;
-  if (pacing.period == 0.0) return;
-  const std::size_t slot = figures.count % figures.work_us.size();
-  figures.work_us[slot] = micros(page_now_ms() - pacing.work_start);
-  pacing.due += pacing.period;
-  while (pacing.due > pacing.shown) {
-    pacing.shown = wait_animation_frame();
-    if (pacing.shown - pacing.due > stall_ms) {
-      pacing.stalled += pacing.shown - pacing.due;
-      pacing.due = pacing.shown;
-    }
+  if (!pacer.started()) {
+    pacer.pace();
+    return;
   }
-  pacing.work_start = page_now_ms();
-  figures.late_us[slot] = micros(pacing.work_start - pacing.due);
+  const std::size_t slot = figures.count % figures.work_us.size();
+  figures.work_us[slot] = micros(page_now_ms() - work_start_ms);
+  pacer.pace();
+  work_start_ms = page_now_ms();
+  // Late by the animation frame's own lateness and the time since it began.
+  const std::uint64_t now_us = page_micros(work_start_ms);
+  const std::uint64_t since_shown = now_us > shown_us ? now_us - shown_us : 0;
+  figures.late_us[slot] = static_cast<std::uint32_t>(
+      std::min<std::uint64_t>(pacer.last_lateness() + since_shown, UINT32_MAX));
   ++figures.count;
 }
 
 std::uint64_t paced_frames() {
-  return pacing.frames;
+  return pacer.frames();
 }
 
 }  // namespace platform
@@ -147,7 +170,7 @@ EMSCRIPTEN_KEEPALIVE double skyward_paced_frames() {
   return static_cast<double>(platform::paced_frames());
 }
 EMSCRIPTEN_KEEPALIVE double skyward_stalled_ms() {
-  return platform::pacing.stalled;
+  return static_cast<double>(pacer.given_up()) / 1000.0;
 }
 EMSCRIPTEN_KEEPALIVE int skyward_frame_work(std::uint32_t* out, int capacity) {
   return copy_last(platform::figures.work_us, out, capacity);

@@ -279,6 +279,29 @@ class BrowserTest(unittest.TestCase):
             page.click(*target, button="left" if target[0] < 320 else "right")
         self.fail("no GAME OVER within 300 s")
 
+    def test_installable_and_plays_offline(self):
+        """Chromium finds nothing that keeps the page from installing as an
+        app, and once visited the page starts and plays with the server
+        gone: a navigation, not a forced reload, goes through the page's
+        service worker."""
+        page = self.page
+        try:
+            page.open()
+            self.browser.evaluate("navigator.serviceWorker.ready.then(() => true)",
+                                  await_promise=True)
+            errors = self.browser.call("Page.getInstallabilityErrors")
+            self.assertEqual(errors.get("installabilityErrors"), [], "installability")
+            self.server.terminate()
+            self.server.wait()
+            page.open()
+            page.click(*START_BUTTON)
+            page.wait_game()
+            page.click(320, 240)
+            page.wait_message("GET READY", 150)
+        except Exception:
+            self.report()
+            raise
+
     def test_a_player_in_the_browser(self):
         try:
             self.play_in_the_browser()

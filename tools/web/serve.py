@@ -1,6 +1,6 @@
 """Serves a folder on 127.0.0.1, as any static web host would: plain files,
 .wasm as application/wasm (browsers compile a module while it downloads only
-with that type).
+with that type), the web app manifest as application/manifest+json.
 
     python3 tools/web/serve.py FOLDER [PORT]
 
@@ -18,6 +18,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         ".wasm": "application/wasm",
         ".js": "text/javascript",
         ".xm": "application/octet-stream",
+        ".webmanifest": "application/manifest+json",
     }
 
     def log_message(self, format, *args):  # noqa: A002 - the base class's name
