@@ -78,8 +78,9 @@ CROSS_HAIRS = [_sprite(3), _sprite(4)]  # bright and dim, as it blinks
 MESSAGE_FONT = _sprite(2)               # glyphs "0" to "Y", 22 x 20 each
 MESSAGE_GLYPHS = 42
 DIGIT_FONT = _sprite(1)                 # glyphs "0" to "9"
-# The score: six digits 22 pixels apart from (130, 5).
-SCORE_AT, SCORE_DIGITS, DIGIT_ADVANCE = (130, 5), 6, 22
+# The score and the all-time record: six digits 22 pixels apart from
+# (130, 5) and from (490, 5).
+SCORE_AT, TOP_AT, SCORE_DIGITS, DIGIT_ADVANCE = (130, 5), (490, 5), 6, 22
 
 
 def cross_hair(picture):
@@ -120,14 +121,14 @@ def message_shown(picture, text, y):
     return close.sum() * 20 >= mask.sum() * 19
 
 
-def score_shown(picture):
-    """The score the score line shows in a picture of the game window, or
-    None where a digit cannot be read (a rock or a fireball passing over
-    it). Each place must match one glyph, its dark pixels as well, almost
+def score_shown(picture, at=SCORE_AT):
+    """The score (or, at TOP_AT, the record) the score line shows in a
+    picture of the game window, or None where a digit cannot be read (a rock
+    or a fireball passing over it). Each place must match one glyph, its dark pixels as well, almost
     pixel for pixel."""
     pixels, drawn = DIGIT_FONT
     glyph_w = pixels.shape[1] // 10
-    left, top = SCORE_AT
+    left, top = at
     value = 0
     for place in range(SCORE_DIGITS):
         x = left + place * DIGIT_ADVANCE

@@ -52,9 +52,6 @@ LISTEN = """(function() {
   node.skywardListened = true;
   return true;
 })()"""
-# The score's and the top score's digits on the score line.
-SCORE_DIGITS = (130, 0, 330, 40)
-TOP_DIGITS = (490, 0, 640, 40)
 
 
 def star_colour(p):
@@ -264,8 +261,7 @@ class BrowserTest(unittest.TestCase):
         and until a rock is hit, then lets the rocks win."""
         page = self.page
         page.click(320, 240)
-        x0, y0, x1, y1 = SCORE_DIGITS
-        nothing = page.wait_message("GET READY", 150)[y0:y1, x0:x1]
+        page.wait_message("GET READY", 150)
         stop_firing = time.monotonic() + 20
         deadline = time.monotonic() + 300
         while time.monotonic() < deadline:
@@ -273,7 +269,7 @@ class BrowserTest(unittest.TestCase):
             if player.message_shown(picture, "GAME OVER", 200):
                 return picture
             target = player.rock_target(picture)
-            scored = differences(picture[y0:y1, x0:x1], nothing)[0] > 0
+            scored = (player.score_shown(picture) or 0) > 0
             if target is None or (scored and time.monotonic() > stop_firing):
                 continue
             page.click(*target, button="left" if target[0] < 320 else "right")
@@ -393,7 +389,7 @@ class BrowserTest(unittest.TestCase):
         cdp_wait(lambda: page.frames() > paused_at + 20, 10, "the game running after P")
 
         # A game to GAME OVER: the new record is saved as the game ends.
-        game_over = self.play_to_game_over()
+        self.play_to_game_over()
         record = int(page.saved_settings().split("HiScore = ")[1].split("\r")[0])
         print(f"record saved at GAME OVER: {record}")
         self.assertGreater(record, 0, "no rock hit: no new high score")
@@ -406,9 +402,7 @@ class BrowserTest(unittest.TestCase):
                 page.open()
             page.click(*START_BUTTON)
             page.wait_game()
-            x0, y0, x1, y1 = TOP_DIGITS
-            cdp_wait(lambda: differences(page.picture()[y0:y1, x0:x1],
-                                         game_over[y0:y1, x0:x1])[0] == 0,
+            cdp_wait(lambda: player.score_shown(page.picture(), player.TOP_AT) == record,
                      10, f"TOP {record} after {again.__name__}")
 
         # Escape ends the run; the launcher comes back.
