@@ -39,12 +39,20 @@ bool in_page();
 // True once after the page was hidden: another tab, the browser minimised,
 // the tab closing.
 bool take_page_hidden();
+// The save to run at once, from the page's own handler, when the page is
+// hidden or closed: a page being closed runs no more frames of the game.
+// nullptr: none.
+void save_on_page_hide(void (*save)());
 // Tells the page whether the game is paused, for it to say so outside the
 // picture and to offer its resume button.
 void show_paused(bool paused);
 // Copies the files written since the last call into the browser's lasting
 // storage.
 void keep_written_files();
+// Flushes a written file, or a folder's list of names, to lasting storage as
+// fsync(2) does: 0, or -1 with errno set. In the page the files live in
+// memory and keep_written_files() copies them out; there is nothing to flush.
+int sync_file(int fd);
 // Offers the file at path to the player as a download.
 void offer_download(const std::string& path);
 

@@ -82,21 +82,13 @@ bool pause_key_released() {
   return p || start;
 }
 
-// A browser's page that is hidden may be closed next without a word to the
-// program: the settings and high score are saved at once.
-bool page_hidden() {
-  if (!platform::take_page_hidden()) return false;
-  write_settings();
-  return true;
-}
-
 // One look at the input in the pause, once some has come; true when the
 // pause ends. A quit signal or a close request ends it, and then the program
 // as Escape would. The wait has a limit for the browser's page, which may
 // hide meanwhile.
 bool pause_ends() {
   platform::wait_for_input(pause_wait_limit_ms);
-  page_hidden();
+  platform::take_page_hidden();
   if (platform::take_quit_request()) {
     game.quit_requested = 1;
     return true;
@@ -123,7 +115,7 @@ void pause_game() {
 
 // Step 5: one snapshot, then Escape or Back, F12, and P or Start in this
 // order. A browser's page that was hidden pauses the game as P does, and it
-// stays paused until P or Start.
+// stays paused until P or Start (the page saved the settings as it hid).
 void handle_global_keys() {
   platform::keyboard_snapshot();
   const bool escape = platform::key_released(Key::Escape);
@@ -131,7 +123,7 @@ void handle_global_keys() {
   if (escape || back) game.quit_requested = 1;
   if (platform::key_released(Key::F12)) take_screenshot();
   const bool pause = pause_key_released();
-  if (page_hidden() || pause) pause_game();
+  if (platform::take_page_hidden() || pause) pause_game();
 }
 
 // Step 6: the left button or a start control on an attract page.

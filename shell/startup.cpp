@@ -35,6 +35,7 @@ void end_services() {
 // The error box, or where the failure has none only a line on the standard
 // error, with the reason the platform gave.
 bool failure_exit(const char* message, bool box = true) {
+  platform::save_on_page_hide(nullptr);
   if (box) {
     platform::error_box(message, platform::failure_reason());
   } else {
@@ -63,6 +64,9 @@ bool start_up() {
   // A quit signal while the launcher is up ends the program there: no game
   // window, and the settings file stays as it was.
   if (run_launcher() == LauncherResult::Quit) return quit_exit();
+  // A browser's page may be closed at any moment without a word to the
+  // program: it saves at once as it hides.
+  platform::save_on_page_hide(write_settings);
   if (game.use_music != 0) bind_music();
   if (!platform::display_init() || !platform::textured_init()) {
     return failure_exit("Could Not Initialize DirectX 3D Hardware");
@@ -94,6 +98,7 @@ bool start_up() {
 
 void shut_down() {
   write_settings();
+  platform::save_on_page_hide(nullptr);
   platform::display_close_window();
   if (game.use_music != 0) release_music();
   end_services();

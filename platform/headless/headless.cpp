@@ -2,6 +2,8 @@
 // clock, driven and observed by the tests through platform/headless.h.
 #include "platform/headless.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <deque>
 #include <filesystem>
@@ -73,6 +75,7 @@ struct State {
   std::vector<std::string> boxes;
   std::vector<std::string> failure_lines;
   std::vector<bool> paused_shown;
+  void (*hide_save)() = nullptr;
   int presented = 0;
   bool open = false;
   bool full_screen = false;
@@ -190,6 +193,9 @@ WindowEvent take_window_event() {
 bool in_page() {
   return st().in_page;
 }
+void save_on_page_hide(void (*save)()) {
+  st().hide_save = save;
+}
 void show_paused(bool paused) {
   st().paused_shown.push_back(paused);
 }
@@ -200,6 +206,9 @@ bool take_page_hidden() {
 }
 void keep_written_files() {
   ++st().files_kept;
+}
+int sync_file(int fd) {
+  return ::fsync(fd);
 }
 void offer_download(const std::string& path) {
   st().downloads.push_back(path);
@@ -450,8 +459,10 @@ void set_installed_system_wide(bool on) {
 void set_in_page(bool on) {
   st().in_page = on;
 }
+// As the page does: its handler saves at once, and the next frame pauses.
 void hide_page() {
   st().page_hidden = true;
+  if (st().hide_save != nullptr) st().hide_save();
 }
 int files_kept() {
   return st().files_kept;

@@ -1,5 +1,7 @@
 // On the desktop the game has a window of its own and no page: files stay
 // where they are written and nothing hides the game from the program.
+#include <unistd.h>
+
 #include <string>
 
 #include "platform/window.h"
@@ -12,8 +14,12 @@ bool in_page() {
 bool take_page_hidden() {
   return false;
 }
+void save_on_page_hide(void (* /*save*/)()) {}
 void show_paused(bool /*paused*/) {}
 void keep_written_files() {}
+int sync_file(int fd) {
+  return ::fsync(fd);
+}
 void offer_download(const std::string& /*path*/) {}
 
 }  // namespace platform

@@ -13,23 +13,42 @@
 // The page's hides since it loaded (pre.js counts them).
 EM_JS(int, page_hides, (), { return Module.skywardHides; });
 
-// IndexedDB takes one copy at a time: a write while one is under way is
-// copied by another right after it.
+// The files the game writes go straight into the page's IndexedDB, in one
+// transaction started at once and committed at once: a page being closed may
+// run none of its code after the handler that saves. Each file is copied
+// when it changed since its last copy. Where the storage could not be opened
+// at the start (a private window that refuses it), the files stay for this
+// visit only.
 // clang-format off
 EM_JS(void, page_keep_files, (), {
-  if (Module.skywardSyncing) {
-    Module.skywardSyncAgain = true;
-    return;
+  var folder = Module.skywardDataFolder;
+  var db = IDBFS.dbs[folder];
+  if (!db) return;
+  var stored = Module.skywardStored = Module.skywardStored || {};
+  try {
+    var transaction = null;
+    ['Skyward.dat', 'screen.bmp'].forEach(function(name) {
+      var path = folder + '/' + name;
+      var stat;
+      try {
+        stat = FS.stat(path);
+      } catch (e) {
+        return;
+      }
+      if (stored[name] === stat.mtime.getTime()) return;
+      stored[name] = stat.mtime.getTime();
+      transaction = transaction || db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      transaction.objectStore(IDBFS.DB_STORE_NAME).put(
+          {timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path)}, path);
+    });
+    if (!transaction) return;
+    transaction.onerror = function() {
+      console.warn('skyward: saving to the browser storage failed: ' + transaction.error);
+    };
+    if (transaction.commit) transaction.commit();
+  } catch (e) {
+    console.warn('skyward: saving to the browser storage failed: ' + e);
   }
-  Module.skywardSyncing = true;
-  FS.syncfs(false, function(error) {
-    if (error) console.warn('skyward: saving to the browser storage failed: ' + error);
-    Module.skywardSyncing = false;
-    if (Module.skywardSyncAgain) {
-      Module.skywardSyncAgain = false;
-      _skyward_keep_files_again();
-    }
-  });
 });
 // clang-format on
 
@@ -66,6 +85,7 @@ namespace platform {
 namespace {
 
 int hides_taken = 0;
+void (*hide_save)() = nullptr;
 
 // Emscripten's file-creation mask starts at 0777, so a file made with the
 // mask's bits (as the saves make a new one) could not even be read back: the
@@ -88,6 +108,10 @@ bool take_page_hidden() {
   return true;
 }
 
+void save_on_page_hide(void (*save)()) {
+  hide_save = save;
+}
+
 void show_paused(bool paused) {
   page_show_paused(paused ? 1 : 0);
 }
@@ -96,14 +120,22 @@ void keep_written_files() {
   page_keep_files();
 }
 
+// Emscripten's fsync copies the whole storage into IndexedDB, and waits for
+// it by unwinding the program's stack, which the page's hide handler may not
+// do: it runs while the game's own frame is unwound, waiting for the next.
+int sync_file(int /*fd*/) {
+  return 0;
+}
+
 void offer_download(const std::string& path) {
   page_offer_download(path.c_str());
 }
 
 }  // namespace platform
 
-extern "C" EMSCRIPTEN_KEEPALIVE void skyward_keep_files_again() {
-  page_keep_files();
+// The page's handler of its hide and of its closing (pre.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void skyward_page_hidden() {
+  if (platform::hide_save != nullptr) platform::hide_save();
 }
 
 // The page's own controls (its pause and end buttons, a tap that resumes)

@@ -15,8 +15,9 @@ Module.preRun.push(function() {
 // in the page's IndexedDB: read back before the program starts, copied into
 // after each save. Where the browser keeps no storage (a private window that
 // refuses it), the game starts with the defaults and saves for this visit.
+Module.skywardDataFolder = '/home/web_user/.local/share/skyward';
 Module.preRun.push(function() {
-  var folder = '/home/web_user/.local/share/skyward';
+  var folder = Module.skywardDataFolder;
   FS.mkdirTree(folder);
   FS.mount(IDBFS, {}, folder);
   addRunDependency('skyward-storage');
@@ -32,11 +33,15 @@ Module.onRuntimeInitialized = function() {
   FS.chmod('/', 365);  // 0555
 };
 
-// The page's hides, counted for the game: it pauses and saves on each.
+// The page's hides, counted for the game, which pauses on each; and the
+// save, made at once by the page's own handler, before the browser may close
+// the page without running another frame of the game.
 Module.skywardHides = 0;
-document.addEventListener('visibilitychange', function() {
-  if (document.visibilityState === 'hidden') Module.skywardHides++;
-});
-window.addEventListener('pagehide', function() {
+function skywardHidden() {
   Module.skywardHides++;
+  if (Module.calledRun && Module._skyward_page_hidden) Module._skyward_page_hidden();
+}
+document.addEventListener('visibilitychange', function() {
+  if (document.visibilityState === 'hidden') skywardHidden();
 });
+window.addEventListener('pagehide', skywardHidden);

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "platform/window.h"
+
 namespace sky {
 namespace {
 
@@ -13,7 +15,7 @@ int open_file(const char* path, int flags, mode_t mode) {
   return ::open(path, flags, mode);
 }
 
-constexpr DiskCalls real_calls{open_file, ::write, ::fsync, ::rename};
+constexpr DiskCalls real_calls{open_file, ::write, platform::sync_file, ::rename};
 DiskCalls calls = real_calls;
 
 }  // namespace

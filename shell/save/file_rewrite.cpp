@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 
+#include "platform/window.h"
 #include "shell/save/disk_calls.h"
 #include "shell/save/save_error.h"
 #include "shell/save/temp_file.h"
@@ -103,7 +104,7 @@ bool put_back(int fd, const std::string& old) {
     if (put <= 0) return false;
     done += static_cast<std::size_t>(put);
   }
-  return ::ftruncate(fd, static_cast<off_t>(old.size())) == 0 && ::fsync(fd) == 0;
+  return ::ftruncate(fd, static_cast<off_t>(old.size())) == 0 && platform::sync_file(fd) == 0;
 }
 
 // The new text over the old from the start, then the file cut to its length.

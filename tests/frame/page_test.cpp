@@ -90,25 +90,30 @@ TEST_F(PageTest, SavesAreKeptAndTheScreenshotOffered) {
   EXPECT_EQ(headless::files_kept(), 2);
 }
 
-// A hidden page pauses the game as P does and saves at once; only P (or
-// Start) ends that pause.
-TEST_F(PageTest, HiddenPagePausesAndSavesUntilP) {
+// A hidden page saves from the page's own handler, before another frame: a
+// page being closed runs none. The next frame pauses the game as P does; only
+// P (or Start) ends that pause. Once the run is over, a hide saves nothing.
+TEST_F(PageTest, HiddenPageSavesAtOnceAndPausesUntilP) {
   start(true);
   game.mode = GameMode::Playing;
   game.hi_score = 777;
   run_frame();
   const int presented = headless::presented_frames();
   headless::hide_page();
+  EXPECT_NE(settings().find("HiScore = 777"), std::string::npos) << settings();
   // The pause polls P: up three times, then down, then up (released).
   headless::script_key_presses(Key::P, {false, false, false, false, true, false});
   run_frame();
-  EXPECT_NE(settings().find("HiScore = 777"), std::string::npos) << settings();
   EXPECT_EQ(headless::presented_frames(), presented + 1);
   EXPECT_GE(headless::sleeps(), 4);
   EXPECT_EQ(game.mode, GameMode::Playing);
   EXPECT_EQ(game.quit_requested, 0);
   // The page was told of the pause as it began and as it ended.
   EXPECT_EQ(headless::paused_shown(), (std::vector<bool>{true, false}));
+  shut_down();
+  std::filesystem::remove(dir_.file("Skyward.dat"));
+  headless::hide_page();
+  EXPECT_FALSE(saved());
 }
 
 }  // namespace

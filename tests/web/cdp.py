@@ -55,10 +55,28 @@ class Browser:
                 page = pages[0] if pages else None
             except OSError:
                 time.sleep(0.2)
+        self.port = port
+        self.attach(page)
+
+    def attach(self, page):
+        """Drives the page target page (as /json lists it)."""
+        self.target = page["id"]
         self.ws = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=60,
                                               suppress_origin=True)
         for domain in ("Page", "Runtime", "Log"):
             self.call(f"{domain}.enable")
+
+    def new_tab(self):
+        """Closes the page's tab as a player does, the browser running on, and
+        drives a new blank one."""
+        base = f"http://127.0.0.1:{self.port}/json"
+        with urllib.request.urlopen(urllib.request.Request(f"{base}/new?about:blank",
+                                                           method="PUT"), timeout=10) as r:
+            page = json.load(r)
+        self.ws.close()
+        with urllib.request.urlopen(f"{base}/close/{self.target}", timeout=10):
+            pass
+        self.attach(page)
 
     def restart(self):
         """Closes the browser as a player would and starts it again on the

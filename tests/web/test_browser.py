@@ -256,6 +256,21 @@ class BrowserTest(unittest.TestCase):
             }};
           }})""", await_promise=True)
 
+    def play_until_scored(self):
+        """Starts a game and fires at the rocks until a rock is hit."""
+        page = self.page
+        page.click(320, 240)
+        page.wait_message("GET READY", 150)
+        deadline = time.monotonic() + 120
+        while time.monotonic() < deadline:
+            picture = page.picture()
+            if (player.score_shown(picture) or 0) > 0:
+                return
+            target = player.rock_target(picture)
+            if target is not None:
+                page.click(*target, button="left" if target[0] < 320 else "right")
+        self.fail("no rock hit within 120 s")
+
     def play_to_game_over(self):
         """Fires at the rocks (left cannon at those on the left) for 20 s
         and until a rock is hit, then lets the rocks win."""
@@ -274,6 +289,33 @@ class BrowserTest(unittest.TestCase):
                 continue
             page.click(*target, button="left" if target[0] < 320 else "right")
         self.fail("no GAME OVER within 300 s")
+
+    def test_closing_the_tab_keeps_the_choices_and_the_record(self):
+        """Full screen and music switched off in the launcher and a rock hit
+        for a new record, then the tab closed in the middle of the game: a
+        new tab shows the choices and holds the record: the page saved from
+        its own handler as it went away."""
+        page = self.page
+        try:
+            page.open()
+            self.seed_settings()
+            page.reload()
+            page.wait_boxes([False, True, True])
+            page.click(BOXES[2][0] + 7, BOXES[2][1] + 7)
+            page.wait_boxes([False, True, False])
+            page.click(*START_BUTTON)
+            page.wait_game()
+            self.play_until_scored()
+            self.assertIn("HiScore = 0", page.saved_settings())
+            self.assertEqual(list(self.browser.errors), [], "errors in the console")
+            self.browser.new_tab()
+            page.open()
+            page.wait_boxes([False, True, False])
+            record = int(page.saved_settings().split("HiScore = ")[1].split("\r")[0])
+            self.assertGreater(record, 0, "the record was lost with the tab")
+        except Exception:
+            self.report()
+            raise
 
     def test_installable_and_plays_offline(self):
         """Chromium finds nothing that keeps the page from installing as an
