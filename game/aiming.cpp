@@ -23,6 +23,22 @@ constexpr int cooldown_frames = 20;
 constexpr float arrival_window = 5.0F;
 constexpr int opaque = 255;
 
+// Taps waiting for their cannon to cool down, and the fingers of the last
+// read, to tell a new tap from a finger held down.
+FireControls taps_waiting;
+FireControls fingers_before;
+
+// The cannon a finger on each half fires: its own, or the other where its
+// own has no shells left.
+FireControls route(bool touch_left, bool touch_right) {
+  const bool left_has = left_cannon.ammo > 0;
+  const bool right_has = right_cannon.ammo > 0;
+  FireControls fire;
+  if (touch_left) (left_has ? fire.left : fire.right) = true;
+  if (touch_right) (right_has ? fire.right : fire.left) = true;
+  return {fire.left && left_has, fire.right && right_has};
+}
+
 // -(a + 180), brought into 0 <= angle < 360 by adding 360 when negative: the
 // picture rotation, clockwise from straight up, for direction a.
 float rotation_for(float a) {
@@ -80,7 +96,23 @@ void fire_shells(bool left_down, bool right_down) {
   if (right_down && can_fire(right_cannon)) fire_shell(right_cannon);
 }
 
+FireControls touch_fire(bool touch_left, bool touch_right) {
+  FireControls& wait = taps_waiting;
+  const FireControls held = route(touch_left, touch_right);
+  const FireControls fresh =
+      route(touch_left && !fingers_before.left, touch_right && !fingers_before.right);
+  fingers_before = {touch_left, touch_right};
+  if (game.mode != GameMode::Playing) {
+    wait = {};
+    return {touch_left || touch_right, false};
+  }
+  wait.left = wait.left || fresh.left;
+  wait.right = wait.right || fresh.right;
+  return {held.left || wait.left, held.right || wait.right};
+}
+
 void fire_shell(Cannon& cannon) {
+  (&cannon == &left_cannon ? taps_waiting.left : taps_waiting.right) = false;
   Shell& shell = shells.append();
   shell.x = cannon.pivot_x;
   shell.y = cannon.pivot_y;

@@ -14,6 +14,18 @@ void update_aim();
 // Left cannon, then right; each fires while its button is held, the game is in
 // play, the cooldown is 0 and it has shells.
 void fire_shells(bool left_down, bool right_down);
+// The fire controls that fingers on a touch screen hold: a finger on one half
+// of the field fires the cannon on that side, or the other where that one has
+// no shells left (emptied, or lost with its site). A tap is a shot: one that
+// comes while the cannons cool down holds its cannon's control until it
+// fires, so two fingers at once fire both cannons, one after the other.
+// Outside play a tap anywhere is a left click (which starts a game from an
+// attract page), and nothing waits.
+struct FireControls {
+  bool left = false;
+  bool right = false;
+};
+FireControls touch_fire(bool touch_left, bool touch_right);
 void fire_shell(Cannon& cannon);
 // Moves, draws, loses and bursts the shells (inside the textured pass).
 void shell_pass();

@@ -32,6 +32,9 @@ void set_auto_advance(bool on);
 // size is 640x480 until set_window_size() changes it. Either one moves the
 // mouse only when the place differs from the one before.
 void set_mouse(int x, int y, bool left, bool right);
+// Fingers put down and lifted again before the next read, on the left or the
+// right half of the field.
+void tap(bool left, bool right);
 void set_window_size(int width, int height);
 void set_pointer(int wx, int wy, bool left, bool right);
 // The pointer's other controls, held until changed: the left stick (-1..1

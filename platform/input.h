@@ -21,12 +21,15 @@ bool key_released(Key key);
 // snapshot before.
 bool key_down(Key key);
 
-// Where the cross-hair stands, and its reach: 0..max_x, 0..max_y.
+// Where the cross-hair stands (its top left corner), and its reach:
+// 0..max_x, 0..max_y; and how far its centre lies from that corner, both
+// ways, which a finger puts under itself.
 struct CrossHair {
   int x = 0;
   int y = 0;
   int max_x = 0;
   int max_y = 0;
+  int centre = 0;
 };
 
 struct PointerState {
@@ -37,6 +40,11 @@ struct PointerState {
   // Space, Enter (not Alt+Enter), or a controller's A or Start pressed since
   // the previous read; holding one down does not count again.
   bool start = false;
+  // A finger on a touch screen, held or put down since the previous read, on
+  // the left or the right half of the field: the game fires the cannon on
+  // that side, or the other where that one cannot.
+  bool touch_left = false;
+  bool touch_right = false;
 };
 // Reads the pointer as a position in the 640x480 picture and its buttons as
 // held. The pointer follows the mouse when the mouse moved since the previous
@@ -44,7 +52,8 @@ struct PointerState {
 // d-pads and left sticks move it from where the cross-hair stands, never out
 // of its reach; otherwise it stays where it was. A press that began and ended
 // since the previous read counts as held for this read, so a quick click or
-// tap is never lost.
+// tap is never lost. On a touch screen the pointer goes where a finger came
+// down or moved to, the cross-hair's centre under it.
 PointerState pointer_read(const CrossHair& cross_hair);
 
 // Forgets the presses and releases of the pointer's controls made since the

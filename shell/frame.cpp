@@ -25,6 +25,9 @@ namespace {
 
 constexpr int cursor_max_x = 608;
 constexpr int cursor_max_y = 320;
+// The cross-hair picture is 32 pixels square, drawn from its top left corner
+// at the cursor; a shell bursts around its centre.
+constexpr int cross_hair_centre = 16;
 constexpr int pause_wait_limit_ms = 100;
 
 using platform::Key;
@@ -53,8 +56,13 @@ void take_window_event() {
 // of the pointer position only, so after the mouse went past x 608 or y 320 it
 // has to come back inside before the cross-hair moves again; the other
 // controls move the pointer from the cross-hair and only within its reach.
+// Fingers hold the fire controls of the cannons they fire.
 void read_pointer() {
-  pointer = platform::pointer_read({game.cursor_x, game.cursor_y, cursor_max_x, cursor_max_y});
+  pointer = platform::pointer_read(
+      {game.cursor_x, game.cursor_y, cursor_max_x, cursor_max_y, cross_hair_centre});
+  const FireControls touch = touch_fire(pointer.touch_left, pointer.touch_right);
+  pointer.left = pointer.left || touch.left;
+  pointer.right = pointer.right || touch.right;
   game.cursor_x = pointer.x;
   game.cursor_y = pointer.y;
   if (game.cursor_y > cursor_max_y) game.cursor_y = cursor_max_y;

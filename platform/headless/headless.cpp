@@ -85,6 +85,8 @@ struct State {
   bool in_page = false;
   bool system_wide = false;
   bool page_hidden = false;
+  bool tap_left = false;
+  bool tap_right = false;
   int files_kept = 0;
   std::vector<std::string> downloads;
   bool close_seen = false;
@@ -311,7 +313,9 @@ PointerState pointer_read(const CrossHair& cross_hair) {
   state.left = s.mouse.left || s.fire_left;
   state.right = s.mouse.right || s.fire_right;
   state.start = s.start_pressed;
-  s.start_pressed = false;
+  state.touch_left = s.tap_left;
+  state.touch_right = s.tap_right;
+  s.start_pressed = s.tap_left = s.tap_right = false;
   return state;
 }
 // The scripted controls have no presses between reads, only held ones, but
@@ -369,6 +373,10 @@ void set_mouse(int x, int y, bool left, bool right) {
   if (m.x != before.x || m.y != before.y) st().mouse_moved = true;
   m.left = left;
   m.right = right;
+}
+void tap(bool left, bool right) {
+  st().tap_left = left;
+  st().tap_right = right;
 }
 void set_window_size(int width, int height) {
   st().window_width = width;

@@ -11,6 +11,7 @@
 #include "platform/common/failure.h"
 #include "platform/common/key_releases.h"
 #include "platform/common/pointer_motion.h"
+#include "platform/common/touches.h"
 #include "platform/common/viewport.h"
 #include "platform/display.h"
 #include "platform/input.h"
@@ -41,7 +42,8 @@ struct Keys {
 
 struct Mouse {
   PointerState last;
-  bool moved = true;  // the first read follows the mouse
+  bool moved = true;          // the first read follows the mouse
+  bool finger_leads = false;  // a finger, not the mouse, placed the pointer last
   bool latched_left = false;
   bool latched_right = false;
 };
@@ -49,6 +51,7 @@ struct Mouse {
 Keys keys;
 Mouse mouse;
 Pointer pointer;
+Touches touches;
 
 bool is_enter(SDL_Scancode code) {
   return code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
@@ -96,15 +99,37 @@ void take_mouse_events() {
   }
 }
 
+// A finger's place comes as a share of the window's width and height.
+PicturePoint finger_point(const SDL_TouchFingerEvent& finger) {
+  int width = 0;
+  int height = 0;
+  SDL_Window* window = sdl::game_window();
+  if (window != nullptr) SDL_GetWindowSize(window, &width, &height);
+  return picture_point(sdl::picture_area(), static_cast<int>(finger.x * static_cast<float>(width)),
+                       static_cast<int>(finger.y * static_cast<float>(height)));
+}
+
+void take_touch_events() {
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FINGERDOWN, SDL_FINGERMOTION) > 0) {
+    const SDL_TouchFingerEvent& finger = event.tfinger;
+    if (event.type == SDL_FINGERDOWN) touches.down(finger.fingerId, finger_point(finger));
+    if (event.type == SDL_FINGERMOTION) touches.move(finger.fingerId, finger_point(finger));
+    if (event.type == SDL_FINGERUP) touches.up(finger.fingerId);
+  }
+}
+
 void pump() {
   SDL_PumpEvents();
   take_key_events();
   take_mouse_events();
+  take_touch_events();
   sdl::gamepads_update();
 }
 
 void drop_pointer_presses() {
   mouse.latched_left = mouse.latched_right = false;
+  touches.read();
   keys.pointer_latched = {};
   keys.start_latched = false;
   sdl::gamepads_drop_pointer_presses();
@@ -143,17 +168,23 @@ bool keyboard_init() {
   note_failure("the desktop's video is not open");
   return false;
 }
-// The first read after it follows the mouse.
+// The first read after it follows the mouse. In the game a finger is read as
+// a finger, not as the left button SDL would make of it (which the launcher
+// takes its taps as).
 bool mouse_init() {
   if (!keyboard_init()) return false;
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_FlushEvents(SDL_FINGERDOWN, SDL_FINGERMOTION);
   mouse = Mouse{};
   pointer = Pointer{};
+  touches.clear();
   keys.pointer_latched = {};
   keys.start_latched = false;
   sdl::gamepads_watch(true);
   return true;
 }
 void input_shutdown() {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   sdl::gamepads_watch(false);
 }
 
@@ -199,8 +230,14 @@ PointerState pointer_read(const CrossHair& cross_hair) {
   int wy = 0;
   const Uint32 buttons = SDL_GetMouseState(&wx, &wy);
   const sdl::PadPointer pad = sdl::gamepads_pointer();
-  const PicturePoint at = pointer.read(picture_point(sdl::picture_area(), wx, wy), mouse.moved,
-                                       motion_controls(pad), cross_hair);
+  const Touches::Read fingers = touches.read();
+  if (mouse.moved || fingers.moved) mouse.finger_leads = fingers.moved;
+  const PicturePoint mouse_at = mouse.finger_leads
+                                    ? PicturePoint{std::max(fingers.at.x - cross_hair.centre, 0),
+                                                   std::max(fingers.at.y - cross_hair.centre, 0)}
+                                    : picture_point(sdl::picture_area(), wx, wy);
+  const PicturePoint at =
+      pointer.read(mouse_at, mouse.moved || fingers.moved, motion_controls(pad), cross_hair);
   PointerState state;
   state.x = at.x;
   state.y = at.y;
@@ -209,6 +246,8 @@ PointerState pointer_read(const CrossHair& cross_hair) {
   state.right = (buttons & SDL_BUTTON_RMASK) != 0 || mouse.latched_right ||
                 pointer_key(PointerKey::X) || pad.fire_right;
   state.start = keys.start_latched || pad.start;
+  state.touch_left = fingers.left;
+  state.touch_right = fingers.right;
   mouse.moved = false;
   mouse.latched_left = mouse.latched_right = false;
   keys.start_latched = false;
@@ -219,6 +258,7 @@ PointerState pointer_read(const CrossHair& cross_hair) {
 void wait_for_input(int timeout_ms) {
   SDL_PumpEvents();
   take_mouse_events();
+  take_touch_events();
   sdl::drop_unused_events();
   SDL_WaitEventTimeout(nullptr, timeout_ms);
 }

@@ -203,11 +203,14 @@ bool note_sdl_failure(const char* call) {
 }
 
 void drop_unused_events() {
-  // Text input, joysticks, touch, clipboard, drag and drop, audio devices,
-  // sensors and render resets: nothing reads them.
+  // Text input, joysticks, gestures, clipboard, drag and drop, audio
+  // devices, sensors and render resets: nothing reads them. The fingers stay
+  // for the game's pointer reads (the game's input start forgets those that
+  // came before).
   SDL_FlushEvents(SDL_TEXTEDITING, SDL_TEXTINPUT);
   SDL_FlushEvents(SDL_KEYMAPCHANGED, SDL_KEYMAPCHANGED);
-  SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_LASTEVENT);
+  SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_FINGERDOWN - 1);
+  SDL_FlushEvents(SDL_FINGERMOTION + 1, SDL_LASTEVENT);
 }
 
 }  // namespace sdl

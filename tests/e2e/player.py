@@ -148,6 +148,31 @@ def score_shown(picture, at=SCORE_AT):
     return value
 
 
+AMMO_ROUND = _sprite(16)
+# Each cannon's shells left, a row of rounds from its corner at y 462: from
+# x 5 rightwards for the left cannon, from x 625 leftwards for the right one.
+AMMO_ROWS, AMMO_Y, AMMO_STEP = ((5, 10), (625, -10)), 462, 10
+
+
+def ammo_shown(picture):
+    """The shells (left, right) the rows of rounds show in a picture of the
+    game window."""
+    pixels, drawn = AMMO_ROUND
+    height, width = drawn.shape
+    counts = []
+    for first, step in AMMO_ROWS:
+        count = 0
+        for x in range(first, first + step * 64, step):
+            if not 0 <= x <= picture.shape[1] - width:
+                break
+            shown = picture[AMMO_Y:AMMO_Y + height, x:x + width]
+            if (np.abs(shown - pixels).max(axis=2)[drawn] <= 8).mean() < 0.97:
+                break
+            count += 1
+        counts.append(count)
+    return tuple(counts)
+
+
 def wait_message(x, window, text, y, timeout=10):
     """Waits for a mode text to show; returns the picture that shows it."""
     def shown():

@@ -236,6 +236,40 @@ TEST_F(FiringTest, EmptyLeftCannonLeavesTheRightOneFiring) {
   EXPECT_EQ(fired.right, (std::vector<int>{1, 21}));
 }
 
+// A tap fires the cannon on its half of the field, or the other where that
+// one is empty; two fingers at once fire both, the second once the cooldown
+// is over; a tap with both cannons empty waits for nothing.
+TEST_F(FiringTest, TapsFireTheNearerCannonOrTheOther) {
+  struct Case {
+    const char* what;
+    int left_ammo, right_ammo;
+    bool tap_left, tap_right;
+    std::vector<int> left, right;  // the frames that fire
+  };
+  const Case cases[] = {
+      {"left half", 20, 20, true, false, {1}, {}},
+      {"right half", 20, 20, false, true, {}, {1}},
+      {"left half, left cannon empty", 0, 20, true, false, {}, {1}},
+      {"right half, right cannon lost", 20, 0, false, true, {1}, {}},
+      {"two fingers", 20, 20, true, true, {1}, {21}},
+      {"both cannons empty", 0, 0, true, true, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    game.fire_cooldown = 0;
+    left_cannon.ammo = c.left_ammo;
+    right_cannon.ammo = c.right_ammo;
+    headless::tap(c.tap_left, c.tap_right);
+    Fired fired = run(40);
+    EXPECT_EQ(fired.left, c.left);
+    EXPECT_EQ(fired.right, c.right);
+    // Cannons restocked later fire nothing for the old taps.
+    left_cannon.ammo = right_cannon.ammo = 20;
+    fired = run(21);
+    EXPECT_TRUE(fired.left.empty() && fired.right.empty());
+  }
+}
+
 TEST_F(FiringTest, LastShellThenNothing) {
   right_cannon.ammo = 1;
   headless::set_mouse(300, 200, false, true);

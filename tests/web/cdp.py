@@ -173,6 +173,20 @@ class Browser:
         time.sleep(hold_s)
         self.mouse("mouseReleased", x, y, button)
 
+    def touch_device(self, width, height, scale=1):
+        """Makes the page a touch screen of width x height CSS pixels, as a
+        phone or a tablet is."""
+        self.call("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                  deviceScaleFactor=scale, mobile=True)
+        self.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+
+    def touch(self, *points, hold_s=0.05):
+        """Puts one finger down at each (x, y) at once, then lifts them."""
+        fingers = [dict(x=x, y=y, id=n) for n, (x, y) in enumerate(points)]
+        self.call("Input.dispatchTouchEvent", type="touchStart", touchPoints=fingers)
+        time.sleep(hold_s)
+        self.call("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
     def key(self, key, code, key_code, hold_s=0.05):
         common = dict(key=key, code=code, windowsVirtualKeyCode=key_code,
                       nativeVirtualKeyCode=key_code)

@@ -115,6 +115,10 @@ class Page:
     def click(self, x, y, button="left"):
         self.b.click(*self.to_page(x, y), button=button)
 
+    def tap(self, *points):
+        """One finger on each picture point (x, y) at once."""
+        self.b.touch(*[self.to_page(x, y) for x, y in points])
+
     def picture(self):
         w, h, rgb = self.b.canvas_rgb()
         return np.frombuffer(rgb, np.uint8).reshape(h, w, 3).astype(np.int32)
@@ -317,6 +321,78 @@ class BrowserTest(unittest.TestCase):
             self.report()
             raise
 
+    def wait_shots(self, before, left, right):
+        """Waits until the rows of rounds show left and right shells fewer
+        than before."""
+        expected = (before[0] - left, before[1] - right)
+        seen = []
+
+        def shown():
+            seen[:] = [player.ammo_shown(self.page.picture())]
+            return seen[0] == expected
+        try:
+            cdp_wait(shown, 5, f"shells left {expected} after {before}")
+        except AssertionError as e:
+            raise AssertionError(f"{e}; the rows show {seen[0]}") from None
+
+    def burst_centre(self, near):
+        """Where a shell flying to near a picture point will burst: the
+        centre of its red target marker (the burst centres on it)."""
+        x, y = near
+
+        def found():
+            area = self.page.picture()[y - 40:y + 40, x - 40:x + 40]
+            red = (area[..., 0] > 240) & (area[..., 1] < 30) & (area[..., 2] < 30)
+            if red.sum() < 20:
+                return None
+            ys, xs = np.nonzero(red)
+            return [(x - 40 + round(xs.mean()), y - 40 + round(ys.mean()))]
+        return cdp_wait(found, 5, f"a target marker near {near}")[0]
+
+    def test_touch_on_a_tablet(self):
+        """On a touch tablet: the launcher and the attract page start by tap;
+        five taps on the left half fire five shells from the left cannon,
+        five on the right half five from the right one, and two fingers at
+        once fire both; a shell bursts under the fingertip. The tab keeps the
+        game's name."""
+        page = self.page
+        try:
+            self.browser.touch_device(1024, 768)
+            page.open()
+            self.assertTrue(self.browser.evaluate("!document.getElementById('how').hidden"),
+                            "no line on how to play under the launcher")
+            page.tap(START_BUTTON)
+            page.wait_game()
+            page.tap((320, 240))
+            page.wait_message("GET READY", 150)
+            cdp_wait(lambda: not player.message_shown(page.picture(), "GET READY", 150), 10,
+                     "the play after GET READY")
+            self.assertEqual(player.ammo_shown(page.picture()), (20, 20))
+            self.assertEqual(self.browser.evaluate("document.title"), "Skyward")
+            for side, points in (("left", [(60 + 30 * n, 300) for n in range(5)]),
+                                 ("right", [(460 + 30 * n, 300) for n in range(5)])):
+                before = player.ammo_shown(page.picture())
+                for point in points:
+                    page.tap(point)
+                    time.sleep(0.6)  # more than the cannons' 20 frames between shots
+                self.wait_shots(before, 5 if side == "left" else 0, 5 if side == "right" else 0)
+            before = player.ammo_shown(page.picture())
+            page.tap((200, 250), (440, 250))
+            self.wait_shots(before, 1, 1)
+            page.tap((320, 160))
+            bx, by = self.burst_centre((320, 160))
+            self.assertLessEqual(max(abs(bx - 320), abs(by - 160)), 2,
+                                 f"burst at {(bx, by)}, not under the finger at (320, 160)")
+            # Chromium reports the game's cancel of a touch it had already
+            # made uncancellable; the page's touch-action forbids the scroll
+            # and zoom that the cancel is for, so it changes nothing.
+            errors = [e for e in self.browser.errors
+                      if not e.startswith("Ignored attempt to cancel a touch")]
+            self.assertEqual(errors, [], "errors in the console")
+        except Exception:
+            self.report()
+            raise
+
     def test_installable_and_plays_offline(self):
         """Chromium finds nothing that keeps the page from installing as an
         app, and once visited the page starts and plays with the server
@@ -382,7 +458,12 @@ class BrowserTest(unittest.TestCase):
         self.browser.wait_for("Module.SDL2 && Module.SDL2.audioContext && "
                               "Module.SDL2.audioContext.state === 'running'", 10,
                               "the page's sound running")
-        self.assertEqual(self.browser.evaluate("canvas.style.width"), "640px")
+        # The picture takes the largest size that fits the page, its shape
+        # kept.
+        fits = self.browser.evaluate(
+            "Math.floor(640 * Math.min(innerWidth / 640, innerHeight / 480)) + 'px'")
+        self.assertEqual(self.browser.evaluate("canvas.style.width"), fits)
+        self.assertNotEqual(fits, "640px")
 
         # The first attract page: the desktop program's picture, but for the
         # stars.
