@@ -393,6 +393,30 @@ class BrowserTest(unittest.TestCase):
             self.report()
             raise
 
+    def test_phone(self):
+        """On an 844 x 390 phone held sideways the picture is whole and fills
+        the height; held upright, it is whole and a line asks to turn the
+        phone."""
+        page = self.page
+        place = ("(() => { const r = canvas.getBoundingClientRect();"
+                 " return [r.left, r.top, r.right, r.bottom, innerWidth, innerHeight,"
+                 " !document.getElementById('turn').hidden]; })()")
+        try:
+            self.browser.touch_device(844, 390)
+            page.open()
+            page.tap(START_BUTTON)
+            page.wait_game()
+            cdp_wait(lambda: self.browser.evaluate(place) == [162, 0, 682, 390, 844, 390, False],
+                     10, "the picture whole and the page's height")
+            self.browser.touch_device(390, 844)
+            cdp_wait(lambda: (lambda left, top, right, bottom, w, h, turn:
+                              left >= 0 and right <= w and right - left == 390 and top >= 0
+                              and bottom <= h and turn)(*self.browser.evaluate(place)),
+                     10, "the picture whole and the line to turn the phone")
+        except Exception:
+            self.report()
+            raise
+
     def test_installable_and_plays_offline(self):
         """Chromium finds nothing that keeps the page from installing as an
         app, and once visited the page starts and plays with the server
