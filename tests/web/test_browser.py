@@ -115,6 +115,18 @@ class Page:
     def click(self, x, y, button="left"):
         self.b.click(*self.to_page(x, y), button=button)
 
+    def shown(self, element):
+        """The page's element of that id shows."""
+        return self.b.evaluate(f"!document.getElementById('{element}').hidden && "
+                               f"document.getElementById('{element}').offsetParent !== null")
+
+    def tap_element(self, element):
+        """A finger on the middle of the page's element of that id."""
+        x, y = self.b.evaluate(f"(() => {{ const r = document.getElementById('{element}')"
+                               ".getBoundingClientRect();"
+                               " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+        self.b.touch((x, y))
+
     def tap(self, *points):
         """One finger on each picture point (x, y) at once."""
         self.b.touch(*[self.to_page(x, y) for x, y in points])
@@ -379,6 +391,15 @@ class BrowserTest(unittest.TestCase):
             before = player.ammo_shown(page.picture())
             page.tap((200, 250), (440, 250))
             self.wait_shots(before, 1, 1)
+            # The page's buttons pause, go on and end the run.
+            page.tap_element("pause")
+            cdp_wait(lambda: page.shown("paused"), 10, "the paused line")
+            paused_at = page.frames()
+            page.animation_frames(30)
+            self.assertEqual(page.frames(), paused_at, "the game ran on in the pause")
+            page.tap_element("pause")
+            cdp_wait(lambda: page.frames() > paused_at + 20, 10, "the game going on")
+            self.assertFalse(page.shown("paused"))
             page.tap((320, 160))
             bx, by = self.burst_centre((320, 160))
             self.assertLessEqual(max(abs(bx - 320), abs(by - 160)), 2,
@@ -389,6 +410,8 @@ class BrowserTest(unittest.TestCase):
             errors = [e for e in self.browser.errors
                       if not e.startswith("Ignored attempt to cancel a touch")]
             self.assertEqual(errors, [], "errors in the console")
+            page.tap_element("end")
+            page.wait_launcher()
         except Exception:
             self.report()
             raise
@@ -482,12 +505,19 @@ class BrowserTest(unittest.TestCase):
         self.browser.wait_for("Module.SDL2 && Module.SDL2.audioContext && "
                               "Module.SDL2.audioContext.state === 'running'", 10,
                               "the page's sound running")
-        # The picture takes the largest size that fits the page, its shape
-        # kept.
-        fits = self.browser.evaluate(
-            "Math.floor(640 * Math.min(innerWidth / 640, innerHeight / 480)) + 'px'")
-        self.assertEqual(self.browser.evaluate("canvas.style.width"), fits)
-        self.assertNotEqual(fits, "640px")
+        # The picture takes the largest size that fits the page with its
+        # shape kept, beside or above the page's own buttons.
+        left, top, right, bottom, width, height, under = self.browser.evaluate(
+            "(() => { const r = canvas.getBoundingClientRect();"
+            " const c = document.getElementById('controls');"
+            " return [r.left, r.top, r.right, r.bottom, innerWidth, innerHeight,"
+            " c.className === 'beside' ? 0 : c.getBoundingClientRect().height]; })()")
+        self.assertGreater(right - left, 640)
+        self.assertLessEqual(abs((right - left) * 3 - (bottom - top) * 4), 4)
+        self.assertTrue(left >= 0 and top >= 0 and right <= width and bottom + under <= height)
+        self.assertTrue(right - left >= width - 1 or bottom - top + under >= height - 1,
+                        f"the picture {right - left} x {bottom - top} leaves room in the page "
+                        f"{width} x {height}")
 
         # The first attract page: the desktop program's picture, but for the
         # stars.
@@ -532,8 +562,11 @@ class BrowserTest(unittest.TestCase):
         paused_at = page.frames()
         page.animation_frames(30)
         self.assertEqual(page.frames(), paused_at, "the game ran on before P")
-        self.browser.key("p", "KeyP", 80)
-        cdp_wait(lambda: page.frames() > paused_at + 20, 10, "the game running after P")
+        self.assertTrue(page.shown("paused"), "the page does not say the game is paused")
+        # A click on the picture goes on, as P does.
+        page.click(320, 240)
+        cdp_wait(lambda: page.frames() > paused_at + 20, 10, "the game running after a click")
+        self.assertFalse(page.shown("paused"))
 
         # A game to GAME OVER: the new record is saved as the game ends.
         self.play_to_game_over()
