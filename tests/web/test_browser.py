@@ -499,9 +499,20 @@ class BrowserTest(unittest.TestCase):
         page.open()
         page.wait_boxes([False, True, True])
 
-        # The start button starts the run and lets the page play sound.
+        # The start button starts the run and lets the page play sound. Each
+        # time the game sizes the canvas, its box on the page already has the
+        # new shape, before the browser can paint it squeezed.
+        self.browser.evaluate("""(() => {
+            window.skywardSizes = [];
+            new MutationObserver(() => skywardSizes.push([canvas.width, canvas.height,
+                parseFloat(canvas.style.width), parseFloat(canvas.style.height)]))
+              .observe(canvas, {attributes: true, attributeFilter: ['width', 'height']});
+            return true; })()""")
         page.click(*START_BUTTON)
         page.wait_game()
+        for w, h, box_w, box_h in self.browser.evaluate("skywardSizes"):
+            self.assertLessEqual(abs(w * box_h - h * box_w), (w + h) * 2,
+                                 f"a {w} x {h} canvas in a {box_w} x {box_h} box")
         self.browser.wait_for("Module.SDL2 && Module.SDL2.audioContext && "
                               "Module.SDL2.audioContext.state === 'running'", 10,
                               "the page's sound running")
