@@ -3,15 +3,18 @@
 the page served from 127.0.0.1, beside the desktop program under Xvfb in the
 same run:
 
-- the download: skyward.wasm, skyward.js and the two modules (and the page),
-  plain and gzipped;
+- the download: every file of the page's folder (all of which the page's
+  service worker fetches), plain and gzipped;
 - the time from the page's load to the launcher drawn;
 - on the attract pages and in play (the cross-hair swept over the field,
   both cannons firing): game frames a second, how late frames start after
   their moment on the 1/76 s timeline, the work of a frame (from its start
   to its pace, presenting included) p50 and p99, and the CPU of all the
   browser's processes in % of one core, with the desktop program's CPU in
-  the same stretches.
+  the same stretches;
+- the browser's floor in the same browser: a page whose 640x480 canvas a
+  requestAnimationFrame loop changes by a 64x64 square each frame, and the
+  game's CPU as a multiple of it.
 
 usage: /usr/bin/python3 bench/run_web.py [--web DIR] [--build DIR] [--seconds N]
 Run it on an otherwise idle machine.
@@ -31,7 +34,19 @@ import cdp  # noqa: E402
 import run_xvfb  # noqa: E402
 import xsession  # noqa: E402
 
-DOWNLOAD = ["skyward.wasm", "skyward.js", "intro.xm", "game.xm", "index.html"]
+# The floor: what any page that redraws a little of a canvas each frame costs.
+FLOOR = """data:text/html,<body style="margin:0;background:black">
+<canvas id="c" width="640" height="480"></canvas><script>
+const g = document.getElementById('c').getContext('2d');
+let n = 0;
+function frame() {
+  g.fillStyle = n %25 2 ? '%23000' : '%23fff';
+  g.fillRect((n * 64) %25 576, 208, 64, 64);
+  n++;
+  requestAnimationFrame(frame);
+}
+requestAnimationFrame(frame);
+</script>"""
 # Records when the launcher is first drawn, in the page's own time.
 WATCH_LAUNCHER = """
 (function watch() {
@@ -101,10 +116,21 @@ def stretch(browser, seconds, action=None):
             "work_p50": work[0], "work_p99": work[1], "late_p50": late[0], "late_p99": late[1]}
 
 
+def floor_cpu(browser, seconds):
+    """The browser's CPU, in % of one core, on the floor page."""
+    browser.open(FLOOR)
+    time.sleep(1.0)
+    pids = browser_pids(browser.process.pid)
+    cpu0, t0 = cpu_of(pids), time.monotonic()
+    time.sleep(seconds)
+    return 100.0 * (cpu_of(pids) - cpu0) / (time.monotonic() - t0)
+
+
 def measure_web(web, seconds):
     server, url = cdp.server(web)
     browser = cdp.Browser(1024, 768)
     try:
+        floor = floor_cpu(browser, seconds)
         browser.call("Page.addScriptToEvaluateOnNewDocument", source=WATCH_LAUNCHER)
         launchers = []
         for _ in range(5):
@@ -129,7 +155,7 @@ def measure_web(web, seconds):
                           button="left" if i % 2 == 0 else "right", hold_s=0.12)
             time.sleep(0.18)
         play = stretch(browser, seconds, sweep)
-        return statistics.median(launchers), attract, play
+        return statistics.median(launchers), attract, play, floor
     finally:
         browser.close()
         server.terminate()
@@ -146,16 +172,16 @@ def main():
 
     total_plain = total_gz = 0
     print("download (plain / gzip -9):")
-    for name in DOWNLOAD:
+    for name in sorted(os.listdir(args.web)):
         with open(os.path.join(args.web, name), "rb") as f:
             data = f.read()
         packed = len(gzip.compress(data, 9))
         total_plain += len(data)
         total_gz += packed
-        print(f"  {name:13s} {len(data) / 1e6:6.3f} MB  {packed / 1e6:6.3f} MB")
-    print(f"  {'all told':13s} {total_plain / 1e6:6.3f} MB  {total_gz / 1e6:6.3f} MB")
+        print(f"  {name:20s} {len(data) / 1e6:6.3f} MB  {packed / 1e6:6.3f} MB")
+    print(f"  {'all told':20s} {total_plain / 1e6:6.3f} MB  {total_gz / 1e6:6.3f} MB")
 
-    launcher_ms, attract, play = measure_web(args.web, args.seconds)
+    launcher_ms, attract, play, floor = measure_web(args.web, args.seconds)
     xsession.PROGRAM_DIR = os.path.join(args.build, "skyward")
     desktop_args = argparse.Namespace(screen=(1024, 768), full_screen=False, seconds=args.seconds)
     desktop = run_xvfb.measure_game(os.path.join(args.build, "bench", "skyward_measured"),
@@ -163,11 +189,12 @@ def main():
     print(f"machine: {os.cpu_count()} cores, load {os.getloadavg()[0]:.2f}; headless Chromium "
           f"1024x768, the game at 640x480; {args.seconds:.0f} s per stretch")
     print(f"page load to launcher drawn: {launcher_ms:.0f} ms (median of 5 loads)")
+    print(f"floor page (a 64x64 square a frame) browser cpu {floor:5.1f} %")
     for name, web in (("attract", attract), ("play", play)):
         print(f"{name:8s} fps {web['fps']:6.2f}  frame start late p50 {web['late_p50']:.2f} ms, "
               f"p99 {web['late_p99']:.2f} ms  frame work p50 {web['work_p50']:.2f} ms, "
-              f"p99 {web['work_p99']:.2f} ms  browser cpu {web['cpu']:5.1f} %  "
-              f"desktop cpu {desktop[name + '_cpu']:5.1f} %")
+              f"p99 {web['work_p99']:.2f} ms  browser cpu {web['cpu']:5.1f} % "
+              f"({web['cpu'] / floor:.2f} x floor)  desktop cpu {desktop[name + '_cpu']:5.1f} %")
 
 
 if __name__ == "__main__":
