@@ -1,6 +1,6 @@
-// Time in a browser: the tick count, sleeping and the frame pacing on the
-// page's clock. A page must give the browser back its thread to show
-// anything, so every wait here hands it back (the program runs with
+// Time in a browser: the tick count and the frame pacing on the page's
+// clock. A page must give the browser back its thread to show anything, so
+// the frame's wait hands it back (the program runs with
 // Asyncify, which lets a wait in the middle of a call stack return to the
 // browser and resume later).
 #include <emscripten.h>
@@ -85,9 +85,10 @@ std::uint64_t counter() {
 std::uint64_t counter_frequency() {
   return 1'000'000;
 }
-void sleep_ms(int ms) {
-  emscripten_sleep(static_cast<unsigned>(std::max(ms, 0)));
-}
+// The page hands the thread back to the browser at every frame's wait; a
+// short sleep of its own would only suspend the program a second time each
+// frame, and break up the frames due together at one animation frame.
+void sleep_ms(int /*ms*/) {}
 
 }  // namespace platform
 
