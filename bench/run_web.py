@@ -119,11 +119,13 @@ def stretch(browser, seconds, action=None):
 def floor_cpu(browser, seconds):
     """The browser's CPU, in % of one core, on the floor page."""
     browser.open(FLOOR)
-    time.sleep(1.0)
-    pids = browser_pids(browser.process.pid)
-    cpu0, t0 = cpu_of(pids), time.monotonic()
+    time.sleep(2.0)
+    # Per process: the game's page may still be leaving, its process with it.
+    before = {pid: cpu_of([pid]) for pid in browser_pids(browser.process.pid)}
+    t0 = time.monotonic()
     time.sleep(seconds)
-    return 100.0 * (cpu_of(pids) - cpu0) / (time.monotonic() - t0)
+    used = sum(cpu_of([pid]) - before.get(pid, 0.0) for pid in browser_pids(browser.process.pid))
+    return 100.0 * used / (time.monotonic() - t0)
 
 
 def measure_web(web, seconds):
@@ -155,6 +157,8 @@ def measure_web(web, seconds):
                           button="left" if i % 2 == 0 else "right", hold_s=0.12)
             time.sleep(0.18)
         play = stretch(browser, seconds, sweep)
+        # The floor again after the game, the browser as warm as for the game.
+        floor = (floor + floor_cpu(browser, seconds)) / 2
         return statistics.median(launchers), attract, play, floor
     finally:
         browser.close()
@@ -189,7 +193,8 @@ def main():
     print(f"machine: {os.cpu_count()} cores, load {os.getloadavg()[0]:.2f}; headless Chromium "
           f"1024x768, the game at 640x480; {args.seconds:.0f} s per stretch")
     print(f"page load to launcher drawn: {launcher_ms:.0f} ms (median of 5 loads)")
-    print(f"floor page (a 64x64 square a frame) browser cpu {floor:5.1f} %")
+    print(f"floor page (a 64x64 square a frame) browser cpu {floor:5.1f} % "
+          "(before and after the game)")
     for name, web in (("attract", attract), ("play", play)):
         print(f"{name:8s} fps {web['fps']:6.2f}  frame start late p50 {web['late_p50']:.2f} ms, "
               f"p99 {web['late_p99']:.2f} ms  frame work p50 {web['work_p50']:.2f} ms, "

@@ -47,26 +47,24 @@ std::uint32_t micros(double ms) {
 // millisecond, and never going back.
 EM_JS(double, page_now_ms, (), { return performance.timeOrigin + performance.now(); });
 
-// Hands the thread to the browser until its next animation frame, or until
-// the page is hidden (where animation frames stop), or 250 ms at most.
+// Hands the thread to the browser until its next animation frame, or in a
+// hidden page (where animation frames stop) for 250 ms; the page's handler of
+// its hides and shows wakes the wait at once (Module.skywardWake, pre.js).
 // Returns the page time of the wake-up.
 // clang-format off
 EM_JS(double, wait_animation_frame, (), {
   return Asyncify.handleSleep(function(wake) {
-    var done = false;
-    var frame = 0;
-    var timer = 0;
     function finish() {
-      if (done) return;
-      done = true;
-      cancelAnimationFrame(frame);
-      clearTimeout(timer);
-      document.removeEventListener('visibilitychange', finish);
+      if (Module.skywardWake !== finish) return;
+      Module.skywardWake = null;
       wake(performance.timeOrigin + performance.now());
     }
-    frame = requestAnimationFrame(finish);
-    timer = setTimeout(finish, 250);
-    document.addEventListener('visibilitychange', finish);
+    Module.skywardWake = finish;
+    if (document.hidden) {
+      setTimeout(finish, 250);
+    } else {
+      requestAnimationFrame(finish);
+    }
   });
 });
 // clang-format on

@@ -41,7 +41,10 @@ function skywardHidden() {
   Module.skywardHides++;
   if (Module.calledRun && Module._skyward_page_hidden) Module._skyward_page_hidden();
 }
+// A frame waiting for an animation frame, which a hidden page does not get,
+// is woken as the page hides or shows; it waits on by the page's new rule.
 document.addEventListener('visibilitychange', function() {
   if (document.visibilityState === 'hidden') skywardHidden();
+  if (Module.skywardWake) Module.skywardWake();
 });
 window.addEventListener('pagehide', skywardHidden);

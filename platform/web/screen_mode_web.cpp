@@ -21,35 +21,33 @@ EM_JS(void, page_set_full_screen, (int full), {
   }
 });
 
-// Puts the given rectangles of a 32-bit surface onto the page's canvas, in
-// the canvas's own byte order (red, green, blue, alpha): bgr when the
-// surface's words hold blue in their high byte, else red. An image of each
-// size is kept for the next frames, which send the same tiles again.
-EM_JS(void, page_put_rects, (const void* pixels, int pitch, int bgr, const int* rects, int count), {
+// Puts the given rectangles of a width x height 32-bit surface onto the
+// page's canvas, in the canvas's own byte order (red, green, blue, alpha):
+// bgr when the surface's words hold blue in their high byte, else red. One
+// image of the whole canvas is kept; each rectangle is converted into it and
+// only that part of it sent.
+EM_JS(void, page_put_rects, (const void* pixels, int pitch, int width, int height, int bgr,
+                             const int* rects, int count), {
   var context = Module.skywardContext ||
       (Module.skywardContext = Module.canvas.getContext('2d'));
-  var images = Module.skywardImages || (Module.skywardImages = new Map());
-  if (images.size > 64) images.clear();
-  var words = pitch >> 2, base = pixels >> 2;
+  var image = Module.skywardImage;
+  if (!image || image.width !== width || image.height !== height) {
+    image = Module.skywardImage = context.createImageData(width, height);
+    image.words = new Uint32Array(image.data.buffer);
+  }
+  var out = image.words, words = pitch >> 2, base = pixels >> 2;
   for (var i = 0; i < count; i++) {
     var r = (rects >> 2) + 4 * i;
     var x = HEAP32[r], y = HEAP32[r + 1], w = HEAP32[r + 2], h = HEAP32[r + 3];
-    var image = images.get(w * 65536 + h);
-    if (!image) {
-      image = context.createImageData(w, h);
-      image.words = new Uint32Array(image.data.buffer);
-      images.set(w * 65536 + h, image);
-    }
-    var out = image.words, k = 0;
-    for (var row = 0; row < h; row++) {
-      var at = base + (y + row) * words + x;
-      for (var col = 0; col < w; col++) {
-        var p = HEAPU32[at + col];
-        out[k++] = bgr ? p | 0xFF000000
-                       : 0xFF000000 | (p & 0xFF) << 16 | p & 0xFF00 | (p >>> 16) & 0xFF;
+    for (var row = y; row < y + h; row++) {
+      var from = base + row * words, to = row * width;
+      for (var col = x; col < x + w; col++) {
+        var p = HEAPU32[from + col];
+        out[to + col] = bgr ? p | 0xFF000000
+                            : 0xFF000000 | (p & 0xFF) << 16 | p & 0xFF00 | (p >>> 16) & 0xFF;
       }
     }
-    context.putImageData(image, x, y);
+    context.putImageData(image, 0, 0, x, y, w, h);
   }
 });
 // clang-format on
@@ -96,7 +94,8 @@ void show_window_surface(SDL_Window* window, const SDL_Rect* rects, int count) {
     rects = &whole;
     count = 1;
   }
-  page_put_rects(surface->pixels, surface->pitch, blue_high(format) ? 1 : 0, &rects[0].x, count);
+  page_put_rects(surface->pixels, surface->pitch, surface->w, surface->h, blue_high(format) ? 1 : 0,
+                 &rects[0].x, count);
 }
 
 }  // namespace platform::sdl
