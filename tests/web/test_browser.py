@@ -416,6 +416,16 @@ class BrowserTest(unittest.TestCase):
             self.report()
             raise
 
+    def test_loading_line(self):
+        """The page says it is loading, counting the program's download, until
+        the launcher shows; then the line goes. (The count's last word is
+        left in the hidden line.)"""
+        page = self.page
+        page.open()
+        self.assertFalse(page.shown("loading"), "the loading line stays with the launcher")
+        said = self.browser.evaluate("document.getElementById('loading').textContent")
+        self.assertRegex(said, r"^Loading Skyward\u2026 (100 %|\d+\.\d MB)$")
+
     def test_phone(self):
         """On an 844 x 390 phone held sideways the picture is whole and fills
         the height; held upright, it is whole and a line asks to turn the
