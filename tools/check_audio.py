@@ -31,7 +31,7 @@ from audio import libxmp  # noqa: E402
 TOOLS = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(TOOLS)
 SOUNDS = {"00.wav": 6334, "01.wav": 5217, "02.wav": 28916, "03.wav": 24709}
-MODULES = ["intro.xm", "game.xm"]
+MODULES = ["intro.xm", "game.xm", "page/intro.xm", "page/game.xm"]
 # The music credit of each module in present/attract.cpp.
 CREDITS = {"intro.xm": "first_music_credit", "game.xm": "second_music_credit"}
 MIN_SECONDS = 60.0

@@ -594,6 +594,15 @@ class BrowserTest(unittest.TestCase):
         record = int(page.saved_settings().split("HiScore = ")[1].split("\r")[0])
         print(f"record saved at GAME OVER: {record}")
         self.assertGreater(record, 0, "no rock hit: no new high score")
+        # The last explosions may still raise the score while GAME OVER
+        # shows; the game saves again as the attract pages come back.
+        cdp_wait(lambda: not player.message_shown(page.picture(), "GAME OVER", 200), 15,
+                 "the attract pages after GAME OVER")
+
+        def saved_as_shown():
+            saved = int(page.saved_settings().split("HiScore = ")[1].split("\r")[0])
+            return [saved] if player.score_shown(page.picture(), player.TOP_AT) == saved else None
+        record = cdp_wait(saved_as_shown, 10, "the record saved as TOP shows it")[0]
 
         # After a reload, and after the browser was closed and started
         # again, the record shows as TOP.
