@@ -6,8 +6,10 @@ keyboard alone, from the launcher to GAME OVER."""
 import time
 import unittest
 
+import numpy as np
+
 import player
-from test_pause import Screen, left_icon, right_icon
+from test_pause import Screen, left_icon
 from xsession import GAME_TITLE, LAUNCHER_TITLE, XSession, wait_for
 
 WINDOWED = "[Game Data]\r\nHiScore = 4855\r\nFullScreen = 0\r\nUseAudio = 0\r\nUseMusic = 0\r\n"
@@ -16,8 +18,7 @@ WINDOWED = "[Game Data]\r\nHiScore = 4855\r\nFullScreen = 0\r\nUseAudio = 0\r\nU
 def icons_left(screen, left, picture=None):
     """How many shells one cannon has left, as its ammunition row shows."""
     picture = picture or screen.picture()
-    place = left_icon if left else right_icon
-    return sum(screen.icon_shown(place(n), picture) for n in range(20))
+    return player.ammo_shown(np.asarray(picture, np.int32))[0 if left else 1]
 
 
 def start_windowed(x):

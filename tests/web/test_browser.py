@@ -156,6 +156,10 @@ class Page:
         """Skyward.dat as the page's lasting storage (IndexedDB) holds it."""
         return self.saved_entry("c ? String.fromCharCode(...c) : null")
 
+    def saved_record(self):
+        """The HiScore the page's lasting storage holds."""
+        return int(self.saved_settings().split("HiScore = ")[1].split("\r")[0])
+
     def saved_time(self):
         """When the page's storage last took Skyward.dat, in ms."""
         return self.saved_entry("get.result ? get.result.timestamp.getTime() : null")
@@ -327,7 +331,7 @@ class BrowserTest(unittest.TestCase):
             self.browser.new_tab()
             page.open()
             page.wait_boxes([False, True, False])
-            record = int(page.saved_settings().split("HiScore = ")[1].split("\r")[0])
+            record = page.saved_record()
             self.assertGreater(record, 0, "the record was lost with the tab")
         except Exception:
             self.report()
@@ -591,7 +595,7 @@ class BrowserTest(unittest.TestCase):
 
         # A game to GAME OVER: the new record is saved as the game ends.
         self.play_to_game_over()
-        record = int(page.saved_settings().split("HiScore = ")[1].split("\r")[0])
+        record = page.saved_record()
         print(f"record saved at GAME OVER: {record}")
         self.assertGreater(record, 0, "no rock hit: no new high score")
         # The last explosions may still raise the score while GAME OVER
@@ -600,7 +604,7 @@ class BrowserTest(unittest.TestCase):
                  "the attract pages after GAME OVER")
 
         def saved_as_shown():
-            saved = int(page.saved_settings().split("HiScore = ")[1].split("\r")[0])
+            saved = page.saved_record()
             return [saved] if player.score_shown(page.picture(), player.TOP_AT) == saved else None
         record = cdp_wait(saved_as_shown, 10, "the record saved as TOP shows it")[0]
 
