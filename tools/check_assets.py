@@ -21,8 +21,10 @@ from PIL import Image
 RGB, PALETTE, GRAY, RGBA = 2, 3, 0, 6
 TOOLS = os.path.dirname(os.path.abspath(__file__))
 # The larger icons, drawn from the same picture as icon.png: 64, 128 and 256
-# for the desktop's icon theme, 192 and 512 for the web page's manifest.
-THEME_ICON_SIZES = (64, 128, 192, 256, 512)
+# for the desktop's icon theme (PNG), 192 and 512 for the web page's manifest
+# (WebP).
+THEME_ICON_SIZES = (64, 128, 256)
+PAGE_ICON_SIZES = (192, 512)
 
 # SpriteId -> (file, storage, width, height)
 SPRITES = {
@@ -324,12 +326,17 @@ def same_picture(made, kept):
     byte-identical files on one machine; the imaging and numerics libraries of
     another Debian release round a few pixels differently (seen: at most 0.3 %
     of a picture's pixels off by more than 8, none by more than 40), which is
-    allowed, while a changed or hand-edited picture differs far more."""
+    allowed, while a changed or hand-edited picture differs far more. The
+    colour of a wholly transparent pixel is not part of the picture (a WebP
+    encoder changes it freely)."""
     with Image.open(made) as a, Image.open(kept) as b:
         if (a.size, a.mode) != (b.size, b.mode):
             return False
         a = np.asarray(a.convert("RGBA"), np.int32)
         b = np.asarray(b.convert("RGBA"), np.int32)
+    unseen = (a[..., 3] == 0) & (b[..., 3] == 0)
+    a[unseen] = 0
+    b[unseen] = 0
     off = np.abs(a - b).max(axis=2)
     return off.max() <= 64 and (off > 8).mean() <= 0.005
 
@@ -356,15 +363,23 @@ def check_reproducible(root):
 def check_icons(root):
     """The theme icons are round badges on a transparent background (that
     they are what the generator draws, check_reproducible() sees)."""
-    for size in THEME_ICON_SIZES:
-        rel = "icons/%d.png" % size
+    icons = [("icons/%d.png" % size, size) for size in THEME_ICON_SIZES]
+    icons += [("icons/%d.webp" % size, size) for size in PAGE_ICON_SIZES]
+    for rel, size in icons:
         path = os.path.join(root, rel)
         if not os.path.exists(path):
             fail(rel, "missing")
             continue
-        if not check_png(path, rel, RGBA, size, size):
+        if rel.endswith(".png") and not check_png(path, rel, RGBA, size, size):
             continue
-        alpha = np.asarray(Image.open(path), np.int32)[..., 3]
+        with Image.open(path) as img:
+            if img.format != "WEBP" and rel.endswith(".webp"):
+                fail(rel, "not a WebP file")
+                continue
+            if img.size != (size, size) or img.mode != "RGBA":
+                fail(rel, "should be %dx%d with an alpha channel" % (size, size))
+                continue
+            alpha = np.asarray(img, np.int32)[..., 3]
         if alpha[0, 0] or alpha[-1, -1] or alpha[size // 2, size // 2] != 255:
             fail(rel, "should be an opaque badge with transparent corners")
 

@@ -16,14 +16,16 @@ from art import (city, effects, fonts, ground, hud, launcher,  # noqa: E402
                  meteors, textures, title)
 from art.common import (finish, save_bmp24, save_gray_png,  # noqa: E402
                         save_palette_png, save_palette_pngs, save_rgb_png,
-                        save_rgba_png, quantize)
+                        save_rgba_png, save_rgba_webp, quantize)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "sprites")
 LAUNCHER = os.path.join(ROOT, "assets", "launcher")
 # The larger icons, drawn from the same picture as icon.png: 64, 128 and 256
-# for the desktop's icon theme, 192 and 512 for the web page's manifest.
-THEME_ICON_SIZES = (64, 128, 192, 256, 512)
+# for the desktop's icon theme (PNG), 192 and 512 for the web page's manifest
+# (WebP, smaller to download).
+THEME_ICON_SIZES = (64, 128, 256)
+PAGE_ICON_SIZES = (192, 512)
 
 
 def sprite(n, ext="png"):
@@ -66,6 +68,9 @@ def main():
     for size in THEME_ICON_SIZES:
         save_rgba_png(os.path.join(ROOT, "assets", "icons", "%d.png" % size),
                       launcher.theme_icon(size))
+    for size in PAGE_ICON_SIZES:
+        save_rgba_webp(os.path.join(ROOT, "assets", "icons", "%d.webp" % size),
+                       launcher.theme_icon(size))
 
 
 if __name__ == "__main__":

@@ -466,6 +466,16 @@ class BrowserTest(unittest.TestCase):
                                   await_promise=True)
             errors = self.browser.call("Page.getInstallabilityErrors")
             self.assertEqual(errors.get("installabilityErrors"), [], "installability")
+            # Chromium's check reads the manifest but need not fetch the icons:
+            # each must decode in this browser at the size the manifest gives.
+            icons = self.browser.evaluate(
+                "fetch('manifest.webmanifest').then(r => r.json()).then(m => Promise.all("
+                " m.icons.map(i => fetch(i.src).then(r => r.blob()).then(createImageBitmap)"
+                "  .then(b => [i.sizes, b.width + 'x' + b.height], e => [i.sizes, String(e)]))))",
+                await_promise=True)
+            self.assertEqual([sizes for sizes, _ in icons], ["192x192", "512x512"])
+            for sizes, decoded in icons:
+                self.assertEqual(decoded, sizes, "the manifest's icon")
             self.server.terminate()
             self.server.wait()
             page.open()

@@ -166,6 +166,14 @@ def save_rgba_png(path, arr):
     Image.fromarray(np.asarray(arr, np.uint8), "RGBA").save(path, optimize=False)
 
 
+def save_rgba_webp(path, arr):
+    """A picture for the web page, where every byte is downloaded: lossy WebP
+    at quality 90, which shows no difference from the lossless picture at a
+    fifth of its size (the alpha channel stays lossless)."""
+    _ensure_dir(path)
+    Image.fromarray(np.asarray(arr, np.uint8), "RGBA").save(path, "WEBP", quality=90, method=6)
+
+
 def quantize(arrays, colours=255):
     """Quantize one or more uint8 RGB arrays with one shared palette.
     Index 0 is pure black and used only for black pixels; every other
