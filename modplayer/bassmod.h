@@ -5,7 +5,11 @@
 #ifndef SKYWARD_MODPLAYER_BASSMOD_H
 #define SKYWARD_MODPLAYER_BASSMOD_H
 
+#ifdef _WIN32
+#define BASSMOD_API __declspec(dllexport)
+#else
 #define BASSMOD_API __attribute__((visibility("default")))
+#endif
 
 #ifdef __cplusplus
 extern "C" {

@@ -12,10 +12,14 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <xmp.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <vector>
@@ -33,10 +37,25 @@ constexpr int music_volume = 70;  // libxmp's master volume, 100 = the module's 
 
 enum class State { Empty, Loaded, Playing, Paused, Stopped };
 
+#ifdef _WIN32
+// MinGW's std::mutex (over winpthreads) cannot be made at compile time; a
+// slim reader/writer lock can, and needs no tear-down.
+class Lock {
+ public:
+  void lock() { AcquireSRWLockExclusive(&lock_); }
+  void unlock() { ReleaseSRWLockExclusive(&lock_); }
+
+ private:
+  SRWLOCK lock_ = SRWLOCK_INIT;
+};
+#else
+using Lock = std::mutex;
+#endif
+
 // Only trivially destructible members: the unload destructor below may run
 // before or after the library's C++ globals are torn down.
 struct Player {
-  std::mutex lock;
+  Lock lock;
   bool ready = false;  // device opened, context made, hook installed
   xmp_context context = nullptr;
   State state = State::Empty;  // written under lock, read by the callback
@@ -114,8 +133,13 @@ void free_module() {
   xmp_release_module(player.context);
 }
 
+// The name is UTF-8, which a path made from char8_t keeps on every system
+// (Windows opens it by its wide name).
 bool read_part(const char* name, unsigned offset, unsigned length, std::vector<char>& bytes) {
-  std::ifstream file(name, std::ios::binary | std::ios::ate);
+  const std::filesystem::path path(reinterpret_cast<const char8_t*>(name));
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (!file) return false;
   const std::streamoff size = file.tellg();
   if (size < 0 || static_cast<std::uint64_t>(offset) >= static_cast<std::uint64_t>(size)) {
@@ -135,10 +159,8 @@ bool load(int mem, const void* file, unsigned offset, unsigned length) {
     const char* start = static_cast<const char*>(file) + offset;
     return xmp_load_module_from_memory(player.context, start, length) == 0;
   }
-  const char* name = static_cast<const char*>(file);
-  if (offset == 0 && length == 0) return xmp_load_module(player.context, name) == 0;
   std::vector<char> bytes;
-  if (!read_part(name, offset, length, bytes)) return false;
+  if (!read_part(static_cast<const char*>(file), offset, length, bytes)) return false;
   return xmp_load_module_from_memory(player.context, bytes.data(),
                                      static_cast<long>(bytes.size())) == 0;
 }

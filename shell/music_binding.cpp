@@ -17,7 +17,9 @@
 namespace sky {
 namespace {
 
-constexpr const char* library_file = "libbassmod.so";
+std::string library_file() {
+  return platform::library_file_name("bassmod");
+}
 
 struct EntryPoints {
   decltype(&BASSMOD_Init) init = nullptr;
@@ -67,10 +69,10 @@ bool bound() {
 // The program folder first, then the system's search; where neither has it,
 // the reason said is the program folder's, where the game's own copy lies.
 platform::Library* open_library() {
-  platform::Library* found = platform::library_open(platform::program_directory() + library_file);
+  platform::Library* found = platform::library_open(platform::program_directory() + library_file());
   if (found != nullptr) return found;
   const std::string reason = platform::failure_reason();
-  found = platform::library_open(library_file);
+  found = platform::library_open(library_file());
   if (found == nullptr) platform::say_failure("no music", reason);
   return found;
 }
@@ -94,7 +96,7 @@ void bind_music() {
     music = EntryPoints{};
     game.use_music = 0;
     platform::error_box("Could not Initialize MOD Engine",
-                        std::string(library_file) + " lacks " + missing);
+                        library_file() + " lacks " + missing);
     return;
   }
   if (music.init(-1, 44100, 0) == 0) {

@@ -16,7 +16,7 @@ from art import (city, effects, fonts, ground, hud, launcher,  # noqa: E402
                  meteors, textures, title)
 from art.common import (finish, save_bmp24, save_gray_png,  # noqa: E402
                         save_palette_png, save_palette_pngs, save_rgb_png,
-                        save_rgba_png, save_rgba_webp, quantize)
+                        save_ico, save_rgba_png, save_rgba_webp, quantize)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SPRITES = os.path.join(ROOT, "assets", "sprites")
@@ -26,10 +26,29 @@ LAUNCHER = os.path.join(ROOT, "assets", "launcher")
 # (WebP, smaller to download).
 THEME_ICON_SIZES = (64, 128, 256)
 PAGE_ICON_SIZES = (192, 512)
+# The Windows program's icon, every size Windows shows it at: the badge is
+# drawn at multiples of 32, the smaller sizes are averaged down from a
+# drawing at twice or four times their size.
+WINDOWS_ICON_SIZES = ((16, 32), (24, 96), (32, 32), (48, 96), (64, 64), (128, 128),
+                      (256, 256))
 
 
 def sprite(n, ext="png"):
     return os.path.join(SPRITES, "%02d.%s" % (n, ext))
+
+
+def shrunk(rgba, size):
+    """An RGBA picture averaged down to size x size by whole blocks, colours
+    weighted by their coverage so that the badge's rim does not darken."""
+    k = rgba.shape[0] // size
+    if k == 1:
+        return rgba
+    a = rgba[..., 3:].astype(np.float64) / 255.0
+    blocks = lambda x: x.reshape(size, k, size, k, -1).mean(axis=(1, 3))
+    cover = blocks(a)
+    colour = blocks(rgba[..., :3] * a) / np.maximum(cover, 1e-9)
+    out = np.concatenate([colour, cover * 255.0], axis=2)
+    return np.round(np.clip(out, 0, 255)).astype(np.uint8)
 
 
 def title_pictures():
@@ -71,6 +90,8 @@ def main():
     for size in PAGE_ICON_SIZES:
         save_rgba_webp(os.path.join(ROOT, "assets", "icons", "%d.webp" % size),
                        launcher.theme_icon(size))
+    save_ico(os.path.join(ROOT, "assets", "icons", "skyward.ico"),
+             [shrunk(launcher.theme_icon(drawn), size) for size, drawn in WINDOWS_ICON_SIZES])
 
 
 if __name__ == "__main__":

@@ -10,6 +10,10 @@ struct Library {
   void* handle;
 };
 
+std::string library_file_name(std::string_view name) {
+  return "lib" + std::string(name) + ".so";
+}
+
 Library* library_open(const std::string& path) {
   forget_failure();
   void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

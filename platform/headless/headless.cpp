@@ -2,7 +2,11 @@
 // clock, driven and observed by the tests through platform/headless.h.
 #include "platform/headless.h"
 
+#ifdef _WIN32
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <array>
 #include <deque>
@@ -210,7 +214,11 @@ void keep_written_files() {
   ++st().files_kept;
 }
 int sync_file(int fd) {
+#ifdef _WIN32
+  return _commit(fd);
+#else
   return ::fsync(fd);
+#endif
 }
 void offer_download(const std::string& path) {
   st().downloads.push_back(path);

@@ -7,7 +7,9 @@
 #include <SDL.h>
 #include <SDL_shape.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
 #include <poll.h>
+#endif
 
 #include <algorithm>
 #include <string_view>
@@ -204,6 +206,17 @@ DialogEvent translate(const SDL_Event& e) {
   return {DialogEventKind::Other};
 }
 
+// Waits at most ms for the desktop's connection to have something to read.
+void wait_readable(int connection, int ms) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  pollfd readable{connection, POLLIN, 0};
+  poll(&readable, 1, ms);
+#else
+  (void)connection;
+  (void)ms;
+#endif
+}
+
 // The X connection of the dialog, or -1 on other desktops.
 int desktop_connection() {
   SDL_SysWMinfo info;
@@ -230,8 +243,7 @@ bool next_event(SDL_Event& event, int ms) {
   SDL_PumpEvents();
   sdl::gamepads_update();
   if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
-  pollfd readable{connection, POLLIN, 0};
-  poll(&readable, 1, ms);
+  wait_readable(connection, ms);
   SDL_PumpEvents();
   return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
 }

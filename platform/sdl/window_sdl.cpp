@@ -1,10 +1,7 @@
-// Desktop windows on SDL: message boxes, the game window's events and the
-// program directory.
+// Desktop windows on SDL: message boxes and the game window's events.
 #include <SDL.h>
-#include <unistd.h>
 
 #include <csignal>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -88,6 +85,8 @@ bool windows_init() {
   if (has_video_driver("x11") || has_video_driver("wayland")) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
   }
+  // The game's main is its own, not SDL's (SDL_main), which would say this.
+  SDL_SetMainReady();
   const bool ready = SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
   catch_hangup();
   // The desktop is joined once, for the launcher and the game window alike:
@@ -126,26 +125,6 @@ WindowEvent take_window_event() {
     return WindowEvent::None;
   }
   return sdl::is_close_request(event) ? WindowEvent::CloseRequest : WindowEvent::Other;
-}
-
-std::string program_directory() {
-  char* base = SDL_GetBasePath();
-  if (base == nullptr) return "./";
-  std::string dir(base);
-  SDL_free(base);
-  if (dir.empty() || dir.back() != '/') dir += '/';
-  return dir;
-}
-
-bool enter_program_directory() {
-  return chdir(program_directory().c_str()) == 0;
-}
-
-// The same folder by any name (a link to /usr, a merged /usr); false when the
-// system folder is not there at all.
-bool installed_system_wide() {
-  std::error_code error;
-  return std::filesystem::equivalent(program_directory(), SKYWARD_SYSTEM_FOLDER, error);
 }
 
 namespace sdl {

@@ -47,6 +47,10 @@ bool names_music_library(std::string_view path) {
 
 struct Library {};
 
+std::string library_file_name(std::string_view name) {
+  return "lib" + std::string(name) + ".so";
+}
+
 Library* library_open(const std::string& path) {
   forget_failure();
   if (!names_music_library(path)) {

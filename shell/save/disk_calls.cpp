@@ -32,6 +32,10 @@ void set_disk_calls(const DiskCalls& exchanged) {
   calls = exchanged;
 }
 
+int open_to_read(const std::string& path) {
+  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
+
 std::string folder_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return ".";

@@ -24,6 +24,9 @@ DiskCalls real_disk_calls();
 const DiskCalls& disk_calls();
 void set_disk_calls(const DiskCalls& calls);
 
+// Opens a file for reading only; -1 with errno set where it cannot.
+int open_to_read(const std::string& path);
+
 // The folder part of a path, "." for a bare name.
 std::string folder_of(const std::string& path);
 

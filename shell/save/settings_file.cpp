@@ -1,6 +1,5 @@
 #include "shell/save/settings_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <optional>
 
 #include "platform/window.h"
+#include "shell/save/disk_calls.h"
 #include "shell/save/file_rewrite.h"
 #include "shell/save/settings_text.h"
 
@@ -33,7 +33,7 @@ std::optional<std::string> read_whole(int fd) {
   std::string text;
   std::array<char, 4096> chunk{};
   for (;;) {
-    const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+    const auto got = ::read(fd, chunk.data(), chunk.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::nullopt;
     if (got == 0) return text;
@@ -60,7 +60,7 @@ void reset() {
 bool settings_open(const std::string& name) {
   settings_close();
   platform::enter_program_directory();
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = open_to_read(name);
   if (fd < 0) return false;
   std::optional<std::string> text = read_whole(fd);
   ::close(fd);

@@ -7,6 +7,7 @@ would vanish in a 16-bit screen format into either pure black or a colour
 safely above the cut-off.
 """
 
+import io
 import os
 import struct
 
@@ -172,6 +173,28 @@ def save_rgba_webp(path, arr):
     fifth of its size (the alpha channel stays lossless)."""
     _ensure_dir(path)
     Image.fromarray(np.asarray(arr, np.uint8), "RGBA").save(path, "WEBP", quality=90, method=6)
+
+
+def save_ico(path, arrays):
+    """A Windows icon file holding each RGBA array at its own size (drawn for
+    that size, not scaled down from the largest), each as a PNG, which Windows
+    reads in icons since Vista."""
+    _ensure_dir(path)
+    pngs = []
+    for a in arrays:
+        out = io.BytesIO()
+        Image.fromarray(np.asarray(a, np.uint8), "RGBA").save(out, "PNG", optimize=False)
+        pngs.append((a.shape[1], a.shape[0], out.getvalue()))
+    header = struct.pack("<HHH", 0, 1, len(pngs))
+    offset = len(header) + 16 * len(pngs)
+    entries, data = b"", b""
+    for w, h, png in pngs:
+        # A width or height of 256 is written as 0.
+        entries += struct.pack("<BBBBHHII", w % 256, h % 256, 0, 0, 1, 32, len(png), offset)
+        offset += len(png)
+        data += png
+    with open(path, "wb") as f:
+        f.write(header + entries + data)
 
 
 def quantize(arrays, colours=255):

@@ -1,0 +1,26 @@
+// On Windows, as on any desktop, the game has a window of its own and no
+// page: files stay where they are written and nothing hides the game.
+#include <io.h>
+
+#include <string>
+
+#include "platform/window.h"
+
+namespace platform {
+
+bool in_page() {
+  return false;
+}
+bool take_page_hidden() {
+  return false;
+}
+void save_on_page_hide(void (* /*save*/)()) {}
+void show_paused(bool /*paused*/) {}
+void keep_written_files() {}
+// FlushFileBuffers on the file's handle.
+int sync_file(int fd) {
+  return _commit(fd);
+}
+void offer_download(const std::string& /*path*/) {}
+
+}  // namespace platform
