@@ -10,6 +10,9 @@
 #                        print their paths
 #   tools/dev.sh web     install what is missing, build the browser version
 #                        into dist/web/ and serve it on 127.0.0.1
+#   tools/dev.sh windows install what is missing, cross-build the Windows
+#                        version and pack its zip and installer into
+#                        dist/windows/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -35,6 +38,13 @@ test_packages=(
 # DevTools protocol's client.
 web_packages=(emscripten cmake ninja-build pkgconf dpkg-dev python3)
 web_test_packages=(chromium python3-websocket python3-pil python3-numpy)
+
+# What the Windows version adds: the MinGW-w64 cross compilers (the
+# libraries are built from Debian's sources by tools/windows/build_libs.sh,
+# which installs what it needs itself), and NSIS for the installer. Its tests
+# run it under Wine.
+windows_packages=(g++-mingw-w64-x86-64-posix cmake ninja-build pkgconf dpkg-dev nsis)
+windows_test_packages=(wine64 wine binutils-mingw-w64-x86-64)
 
 installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
@@ -117,7 +127,9 @@ optional_parts() {
 }
 
 # build_web: the five libraries (cached), then the game with emcmake into
-# build-web/, laid out in dist/web/.
+# build-web/, laid out in dist/web/. CMake keeps what pkg-config found from an
+# earlier configure; it is forgotten, so that a rebuilt prefix (its folder is
+# named after its versions) is the one linked.
 build_web() {
   local prefix
   prefix=$(tools/web/build_libs.sh)
@@ -133,9 +145,38 @@ build_web() {
   local pc=$prefix/lib/pkgconfig
   PKG_CONFIG_LIBDIR=$pc PKG_CONFIG_PATH=$pc emcmake cmake -S . -B build-web -G Ninja \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    -U '__pkg_config_checked_*' -U 'pkgcfg_lib_*' \
     -DSKYWARD_WEB_DIR="$PWD/dist/web" "$@" >/dev/null
   cmake --build build-web -j "$(nproc)"
 }
+
+# build_windows: the five libraries (cached), then the game with the MinGW-w64
+# toolchain into build-windows/, and its zip and installer in dist/windows/.
+build_windows() {
+  local prefix
+  prefix=$(tools/windows/build_libs.sh)
+  PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig cmake -S . -B build-windows -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_FIND_ROOT_PATH="$prefix" -DSKYWARD_WINDOWS_LIBS="$prefix" \
+    -U '__pkg_config_checked_*' -U 'pkgcfg_lib_*' \
+    -DSKYWARD_DIST_DIR="$PWD/dist/windows" "$@" >/dev/null
+  PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig cmake --build build-windows -j "$(nproc)" \
+    --target all windows_dist
+}
+
+# windows_unit_tests: the Windows build's unit tests, each program run by
+# Wine (CTest's cross-compiling emulator) in a prefix made for them, with the
+# libraries' DLLs on Wine's search path.
+windows_unit_tests() (
+  local prefix
+  prefix=$(tools/windows/build_libs.sh)
+  export WINEPREFIX=$PWD/build-windows/wine-prefix WINEARCH=win64 WINEDEBUG=-all \
+    WINEDLLOVERRIDES="mscoree,mshtml=" WINEPATH="Z:$prefix/bin"
+  rm -rf "$WINEPREFIX"
+  wineboot --init >/dev/null 2>&1
+  wineserver --wait
+  ctest --test-dir build-windows --output-on-failure --no-tests=error -j 2
+)
 
 mode=${1:-run}
 case "$mode" in
@@ -155,16 +196,19 @@ case "$mode" in
     ;;
   test)
     install_build_deps
-    install_missing "${test_packages[@]}" "${web_packages[@]}" "${web_test_packages[@]}"
+    install_missing "${test_packages[@]}" "${web_packages[@]}" "${web_test_packages[@]}" \
+      "${windows_packages[@]}" "${windows_test_packages[@]}"
     werror=OFF
     [ "${CI:-}" = "true" ] && werror=ON
-    # The browser version first: the desktop's tests include the one that
-    # plays it in Chromium.
+    # The browser and Windows versions first: the desktop's tests include
+    # those that play them in Chromium and under Wine.
     build_web -DSKYWARD_WERROR=$werror
+    build_windows -DSKYWARD_WERROR=$werror -DSKYWARD_TESTS=ON
     build build -DSKYWARD_WERROR=$werror -DSKYWARD_TESTS=ON -DSKYWARD_BENCH=ON \
-      -DSKYWARD_WEB_TEST_DIR="$PWD/dist/web"
+      -DSKYWARD_WEB_TEST_DIR="$PWD/dist/web" -DSKYWARD_WINDOWS_TEST_DIR="$PWD/dist/windows"
     tools/check_layering.sh
     ctest --test-dir build --output-on-failure --no-tests=error -j 2
+    windows_unit_tests
     # The unit and whole-frame tests once more under AddressSanitizer and
     # UndefinedBehaviorSanitizer (the end-to-end tests run the plain build).
     build build-sanitize -DSKYWARD_WERROR=$werror -DSKYWARD_SANITIZE=ON -DSKYWARD_TESTS=ON \
@@ -176,8 +220,13 @@ case "$mode" in
     build_web
     exec python3 tools/web/serve.py dist/web "${2:-8080}"
     ;;
+  windows)
+    install_missing "${windows_packages[@]}"
+    build_windows
+    ls -1 "$PWD"/dist/windows/*
+    ;;
   *)
-    echo "usage: $0 run|test|build|package|web" >&2
+    echo "usage: $0 run|test|build|package|web|windows" >&2
     exit 2
     ;;
 esac

@@ -223,10 +223,9 @@ int sync_file(int fd) {
 void offer_download(const std::string& path) {
   st().downloads.push_back(path);
 }
+// The current directory, with the system's own separator at its end.
 std::string program_directory() {
-  std::string dir = std::filesystem::current_path().string();
-  if (dir.empty() || dir.back() != '/') dir += '/';
-  return dir;
+  return (std::filesystem::current_path() / "").string();
 }
 bool enter_program_directory() {
   return true;

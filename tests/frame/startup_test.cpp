@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/headless.h"
+#include "platform/library.h"
 #include "shell/program.h"
 #include "tests/support/temp_dir.h"
 
@@ -58,7 +59,7 @@ TEST(StartupTest, FailuresShowTheirMessageAndEndOrGoOn) {
     const std::vector<std::string>& lines = headless::failure_lines();
     ASSERT_EQ(lines.size(), 3U);
     EXPECT_EQ(lines[0], "no settings dialog: no desktop");
-    EXPECT_EQ(lines[1].rfind("no music: " + dir.file("libbassmod.so") + ": ", 0), 0U) << lines[1];
+    EXPECT_EQ(lines[1].rfind("no music: " + dir.file(platform::library_file_name("bassmod")) + ": ", 0), 0U) << lines[1];
     EXPECT_EQ(lines[2], c.line);
     if (c.runs) {
       EXPECT_EQ(game.use_audio, 0);  // the game goes on without sound effects

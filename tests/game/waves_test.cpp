@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,7 +28,7 @@ constexpr int sentinel = 12345;
 // y -60 to y 460, turned with 0.0175 per degree instead of pi/180.
 void expect_heading(const Meteor& m) {
   const double exact = std::atan((m.target_x - m.x) / 520.0);
-  const double lean = exact * (180.0 / M_PI) * 0.0175;
+  const double lean = exact * (180.0 / std::numbers::pi) * 0.0175;
   EXPECT_NEAR(m.dx, std::sin(lean) * m.speed, 1e-5);
   EXPECT_NEAR(m.dy, std::cos(lean) * m.speed, 1e-5);
 }

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 
 namespace sky::testing {
@@ -22,14 +23,32 @@ void open_up(const std::filesystem::path& folder) {
   }
 }
 
-}  // namespace
-
-TempDir::TempDir() : previous_(std::filesystem::current_path()) {
+#ifdef _WIN32
+// Windows has no mkdtemp: a random name, made where no folder has it yet.
+std::filesystem::path make_temp_folder() {
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("skyward-test-" + std::to_string(random()));
+    if (std::filesystem::create_directory(folder)) return folder;
+  }
+  throw std::filesystem::filesystem_error("no free temporary folder name",
+                                          std::make_error_code(std::errc::file_exists));
+}
+#else
+std::filesystem::path make_temp_folder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "skyward-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr)
     throw std::filesystem::filesystem_error("mkdtemp",
                                             std::error_code(errno, std::generic_category()));
-  path_ = pattern;
+  return pattern;
+}
+#endif
+
+}  // namespace
+
+TempDir::TempDir() : previous_(std::filesystem::current_path()) {
+  path_ = make_temp_folder();
   std::filesystem::current_path(path_);
 }
 

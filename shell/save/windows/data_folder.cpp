@@ -14,6 +14,7 @@
 
 #include "platform/window.h"
 #include "platform/windows/wide.h"
+#include "shell/save/data_folder_system.h"
 #include "shell/save/save_error.h"
 
 namespace sky {
@@ -23,9 +24,6 @@ using platform::windows::utf8;
 using platform::windows::wide;
 
 constexpr const char* settings_file_name = "Skyward.dat";
-
-// Empty: the program folder; nullopt: no folder at all.
-std::optional<std::string> chosen = std::string();
 
 // Whether a new file can be made in the folder, found by making one: the
 // folder's access list, a read-only medium and a virtualised folder all
@@ -53,12 +51,6 @@ bool writable_file(const std::string& path) {
   return true;
 }
 
-bool program_folder_usable() {
-  const std::string program = platform::program_directory();
-  return !platform::installed_system_wide() &&
-         (may_add_files(program) || writable_file(program + settings_file_name));
-}
-
 std::string roaming_folder() {
   PWSTR known = nullptr;
   std::string folder;
@@ -75,28 +67,14 @@ std::string roaming_folder() {
 
 }  // namespace
 
-void choose_data_folder() {
-  if (program_folder_usable()) {
-    chosen = std::string();
-    return;
-  }
-  const std::string data = user_data_folder();
-  chosen = data.empty() ? std::nullopt : std::optional<std::string>(data);
+bool program_folder_usable() {
+  const std::string program = platform::program_directory();
+  return !platform::installed_system_wide() &&
+         (may_add_files(program) || writable_file(program + settings_file_name));
 }
 
-std::string data_file(const std::string& name) {
-  if (!chosen) return {};
-  return (chosen->empty() ? platform::program_directory() : *chosen) + name;
-}
-
-bool make_data_folder(std::error_code& error) {
+bool make_folders(const std::string& folder, std::error_code& error) {
   error.clear();
-  if (!chosen) {
-    error = Refusal::NoFolder;
-    return false;
-  }
-  const std::string& folder = *chosen;
-  if (folder.empty()) return true;
   // Each folder on the way after the drive's root, from the top; those
   // already there are left alone (making one that exists may be refused
   // rather than found there).

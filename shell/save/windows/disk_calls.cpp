@@ -50,21 +50,10 @@ int replace_file(const char* from, const char* to) {
   return -1;
 }
 
-constexpr DiskCalls real_calls{open_file, write_file, platform::sync_file, replace_file};
-DiskCalls calls = real_calls;
-
 }  // namespace
 
 DiskCalls real_disk_calls() {
-  return real_calls;
-}
-
-const DiskCalls& disk_calls() {
-  return calls;
-}
-
-void set_disk_calls(const DiskCalls& exchanged) {
-  calls = exchanged;
+  return {open_file, write_file, platform::sync_file, replace_file};
 }
 
 int open_to_read(const std::string& path) {

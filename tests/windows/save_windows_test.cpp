@@ -1,0 +1,125 @@
+// The saves of the Windows program, run under Wine: the whole-file rewrite
+// through NAME.tmp and MoveFileEx, names beyond ASCII, a file the player made
+// read-only, a folder in the temporary name's place, a write that fails half
+// way, and the data folder's place in the player's profile.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/windows/wide.h"
+#include "shell/save/data_folder.h"
+#include "shell/save/disk_calls.h"
+#include "shell/save/file_rewrite.h"
+#include "shell/save/save_error.h"
+#include "tests/support/temp_dir.h"
+
+namespace sky {
+namespace {
+
+using platform::windows::utf8;
+using platform::windows::wide;
+
+const std::string old_text = "[Game Data]\r\nHiScore = 99999\r\n";
+const std::string new_text = "[Game Data]\r\nHiScore = 31337\r\nFullScreen = 0\r\n";
+
+std::string bytes_of(const std::string& name) {
+  std::ifstream file(std::filesystem::path(wide(name)), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+void make_file(const std::string& name, const std::string& text) {
+  std::ofstream file(std::filesystem::path(wide(name)), std::ios::binary);
+  file << text;
+}
+
+bool exists(const std::string& name) {
+  return GetFileAttributesW(wide(name).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// True when the save was made; a failure always carries its reason.
+bool save(const std::string& name, std::error_code& error) {
+  std::optional<Rewrite> rewrite = begin_rewrite(name, error);
+  const bool made = rewrite && finish_rewrite(*rewrite, new_text, error);
+  EXPECT_NE(made, static_cast<bool>(error)) << name;
+  return made;
+}
+
+class SaveWindowsTest : public ::testing::Test {
+ protected:
+  void TearDown() override { set_disk_calls(real_disk_calls()); }
+  testing::TempDir dir_;
+  // The folder's name holds letters no narrow code page of Windows has all
+  // of: only the wide calls reach it.
+  std::string folder_ = utf8(dir_.path().wstring()) + "\\Zoë Ωμέγα";
+  std::string file_ = folder_ + "\\Skyward.dat";
+
+  void SetUp() override { ASSERT_TRUE(CreateDirectoryW(wide(folder_).c_str(), nullptr)); }
+};
+
+TEST_F(SaveWindowsTest, NewAndReplacedFilesUnderAWideName) {
+  for (const bool first : {true, false}) {
+    if (!first) make_file(file_, old_text);
+    std::error_code error;
+    EXPECT_TRUE(save(file_, error)) << error.message();
+    EXPECT_EQ(bytes_of(file_), new_text) << (first ? "first save" : "replacing");
+    EXPECT_FALSE(exists(file_ + ".tmp")) << (first ? "first save" : "replacing");
+  }
+}
+
+TEST_F(SaveWindowsTest, RefusedSavesKeepTheOldFileAndSayWhy) {
+  struct Case {
+    const char* what;
+    void (*arrange)(const std::string& file);
+    std::error_code reason;
+  };
+  const Case cases[] = {
+      {"a file the player made read-only",
+       [](const std::string& file) {
+         SetFileAttributesW(wide(file).c_str(), FILE_ATTRIBUTE_READONLY);
+       },
+       errno_code(EACCES)},
+      {"a folder in the temporary name's place",
+       [](const std::string& file) {
+         CreateDirectoryW(wide(file + ".tmp").c_str(), nullptr);
+       },
+       make_error_code(Refusal::TempNameTaken)},
+      {"a full disk",
+       [](const std::string&) {
+         DiskCalls calls = real_disk_calls();
+         calls.write = [](int, const void*, std::size_t) -> ssize_t {
+           errno = ENOSPC;
+           return -1;
+         };
+         set_disk_calls(calls);
+       },
+       errno_code(ENOSPC)},
+  };
+  for (const Case& c : cases) {
+    make_file(file_, old_text);
+    c.arrange(file_);
+    std::error_code error;
+    EXPECT_FALSE(save(file_, error)) << c.what;
+    EXPECT_EQ(error, c.reason) << c.what << ": " << error.message();
+    EXPECT_EQ(bytes_of(file_), old_text) << c.what;
+    set_disk_calls(real_disk_calls());
+    SetFileAttributesW(wide(file_).c_str(), FILE_ATTRIBUTE_NORMAL);
+    RemoveDirectoryW(wide(file_ + ".tmp").c_str());
+    EXPECT_FALSE(exists(file_ + ".tmp")) << c.what << ": a new file was left behind";
+  }
+}
+
+TEST_F(SaveWindowsTest, DataFolderIsSkywardInTheRoamingApplicationData) {
+  const std::string folder = user_data_folder();
+  const wchar_t* appdata = _wgetenv(L"APPDATA");
+  ASSERT_NE(appdata, nullptr);
+  EXPECT_EQ(folder, utf8(appdata) + "\\Skyward\\");
+}
+
+}  // namespace
+}  // namespace sky
