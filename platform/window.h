@@ -40,7 +40,8 @@ bool in_page();
 // the tab closing.
 bool take_page_hidden();
 // The save to run at once, from the page's own handler, when the page is
-// hidden or closed: a page being closed runs no more frames of the game.
+// hidden or closed: a page being closed runs no more frames of the game. On
+// Windows, the same when the session ends (logging off, shutting down).
 // nullptr: none.
 void save_on_page_hide(void (*save)());
 // Tells the page whether the game is paused, for it to say so outside the

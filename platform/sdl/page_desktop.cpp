@@ -1,10 +1,6 @@
 // On the desktop the game has a window of its own and no page: files stay
 // where they are written and nothing hides the game from the program.
-#ifdef _WIN32
-#include <io.h>
-#else
 #include <unistd.h>
-#endif
 
 #include <string>
 
@@ -21,13 +17,8 @@ bool take_page_hidden() {
 void save_on_page_hide(void (* /*save*/)()) {}
 void show_paused(bool /*paused*/) {}
 void keep_written_files() {}
-// Windows' _commit is FlushFileBuffers on the file's handle.
 int sync_file(int fd) {
-#ifdef _WIN32
-  return _commit(fd);
-#else
   return ::fsync(fd);
-#endif
 }
 void offer_download(const std::string& /*path*/) {}
 

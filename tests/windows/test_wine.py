@@ -1,7 +1,7 @@
 """The Windows program under Wine, as a Windows player gets it: unpacked
 from its zip into a folder with a non-ASCII name, played (the launcher,
 GET READY, both cannons, F12, Escape), its files kept beside it and its record
-kept across a restart; and installed by its installer, silently, into
+kept across a restart, its last choice saved as the session ends; and installed by its installer, silently, into
 Program Files, saving into %APPDATA%\\Skyward, then uninstalled without
 touching that folder."""
 
@@ -22,6 +22,7 @@ import player  # noqa: E402  (tests/e2e, put on the path by wine_session)
 from test_pause import Screen, left_icon  # noqa: E402
 from xsession import GAME_TITLE, LAUNCHER_TITLE  # noqa: E402
 
+WINDOWED = "[Game Data]\r\nHiScore = 4855\r\nFullScreen = 0\r\nUseAudio = 0\r\nUseMusic = 0\r\n"
 LOW_RECORD = "[Game Data]\r\nHiScore = 1\r\nFullScreen = 0\r\nUseAudio = 1\r\nUseMusic = 1\r\n"
 SCREEN_BMP_SIZE = 921654
 
@@ -29,6 +30,12 @@ SCREEN_BMP_SIZE = 921654
 def hi_score(path):
     with open(path, "rb") as f:
         return int(re.search(rb"\r\nHiScore = (-?\d+)\r\n", f.read()).group(1))
+
+
+def hi_score_and_mode(path):
+    with open(path, "rb") as f:
+        text = f.read()
+    return hi_score(path), int(re.search(rb"\r\nFullScreen = (\d+)\r\n", text).group(1))
 
 
 def ammo(screen):
@@ -90,6 +97,29 @@ class WineTest(unittest.TestCase):
                                                 player.TOP_AT) == record,
                      60, what=f"TOP {record} after the restart")
             self.quit(w, proc, exe)
+
+    def test_the_end_of_the_session_saves_the_last_choice(self):
+        """Logging off ends the program with no frame to come: the choice
+        made in play (Alt+Enter to full screen) is saved as the session
+        ends."""
+        with WineSession() as w:
+            folder = w.drive_c("Games")
+            with zipfile.ZipFile(dist_file(r"skyward-.*-windows-x86_64\.zip")) as z:
+                z.extractall(folder)
+            (top,) = os.listdir(folder)
+            exe = os.path.join(folder, top, "skyward.exe")
+            settings = os.path.join(folder, top, "Skyward.dat")
+            with open(settings, "w", newline="") as f:
+                f.write(WINDOWED)
+            proc, window, screen = self.start_past_launcher(w, exe)
+            w.key("alt+Return")
+            wait_for(lambda: any(w.window_geometry(found)[2:] == (w.width, w.height)
+                                 for found in w.find_windows(GAME_TITLE)),
+                     30, what="the game full screen")
+            self.assertEqual(hi_score_and_mode(settings), (4855, 0))
+            w.run(["wineboot", "--end-session"])
+            w.wait_exit(proc, 60)
+            self.assertEqual(hi_score_and_mode(settings), (4855, 1))
 
     def test_the_installer_installs_for_the_machine_and_its_uninstaller_leaves_the_saves(self):
         with WineSession() as w:
