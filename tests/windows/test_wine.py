@@ -1,16 +1,14 @@
 """The Windows program under Wine, as a Windows player gets it: unpacked
 from its zip into a folder with a non-ASCII name, played (the launcher,
 GET READY, both cannons, F12, Escape), its files kept beside it and its record
-kept across a restart, its last choice saved as the session ends; and installed by its installer, silently, into
-Program Files, saving into %APPDATA%\\Skyward, then uninstalled without
-touching that folder."""
+kept across a restart, its last choice saved as the session ends; and
+installed by its installer, silently, into Program Files, saving into
+%APPDATA%\\Skyward, then uninstalled without touching that folder."""
 
 import os
 import re
 import shutil
 import subprocess
-import sys
-import time
 import unittest
 import zipfile
 
@@ -38,6 +36,18 @@ def hi_score_and_mode(path):
     return hi_score(path), int(re.search(rb"\r\nFullScreen = (\d+)\r\n", text).group(1))
 
 
+def unpack(w, folder_name, settings):
+    """The zip unpacked into C:\\folder_name, with settings as its
+    Skyward.dat; the path of its skyward.exe."""
+    folder = w.drive_c(folder_name)
+    with zipfile.ZipFile(dist_file(r"skyward-.*-windows-x86_64\.zip")) as z:
+        z.extractall(folder)
+    (top,) = os.listdir(folder)
+    with open(os.path.join(folder, top, "Skyward.dat"), "w", newline="") as f:
+        f.write(settings)
+    return os.path.join(folder, top, "skyward.exe")
+
+
 def ammo(screen):
     return player.ammo_shown(np.asarray(screen.picture(), np.int32))
 
@@ -60,14 +70,8 @@ class WineTest(unittest.TestCase):
 
     def test_the_zip_plays_and_keeps_its_files_beside_the_program(self):
         with WineSession() as w:
-            folder = w.drive_c("Spiele von Zoë")
-            with zipfile.ZipFile(dist_file(r"skyward-.*-windows-x86_64\.zip")) as z:
-                z.extractall(folder)
-            (top,) = os.listdir(folder)
-            game = os.path.join(folder, top)
-            exe = os.path.join(game, "skyward.exe")
-            with open(os.path.join(game, "Skyward.dat"), "w", newline="") as f:
-                f.write(LOW_RECORD)
+            exe = unpack(w, "Spiele von Zoë", LOW_RECORD)
+            game = os.path.dirname(exe)
 
             proc, window, screen = self.start_past_launcher(w, exe)
             w.key("space")
@@ -103,14 +107,8 @@ class WineTest(unittest.TestCase):
         made in play (Alt+Enter to full screen) is saved as the session
         ends."""
         with WineSession() as w:
-            folder = w.drive_c("Games")
-            with zipfile.ZipFile(dist_file(r"skyward-.*-windows-x86_64\.zip")) as z:
-                z.extractall(folder)
-            (top,) = os.listdir(folder)
-            exe = os.path.join(folder, top, "skyward.exe")
-            settings = os.path.join(folder, top, "Skyward.dat")
-            with open(settings, "w", newline="") as f:
-                f.write(WINDOWED)
+            exe = unpack(w, "Games", WINDOWED)
+            settings = os.path.join(os.path.dirname(exe), "Skyward.dat")
             proc, window, screen = self.start_past_launcher(w, exe)
             w.key("alt+Return")
             wait_for(lambda: any(w.window_geometry(found)[2:] == (w.width, w.height)
