@@ -166,10 +166,13 @@ build_windows() {
 
 # windows_unit_tests: the Windows build's unit tests, each program run by
 # Wine (CTest's cross-compiling emulator) in a prefix made for them, with the
-# libraries' DLLs on Wine's search path.
+# libraries' DLLs on Wine's search path. Wine gives Windows' file names to
+# Linux in the locale's character set: in a UTF-8 one, so that any name can
+# be made (a plain C locale has ASCII alone).
 windows_unit_tests() (
   local prefix
   prefix=$(tools/windows/build_libs.sh)
+  export LC_ALL=C.UTF-8
   export WINEPREFIX=$PWD/build-windows/wine-prefix WINEARCH=win64 WINEDEBUG=-all \
     WINEDLLOVERRIDES="mscoree,mshtml=" WINEPATH="Z:$prefix/bin"
   rm -rf "$WINEPREFIX"

@@ -31,8 +31,10 @@ class WineSession(XSession):
         super().__enter__()
         self.prefix = os.path.join(self.tmp, "wine")
         # No Mono or Gecko: Wine would offer to download them in a dialog.
+        # Wine gives Windows' file names to Linux in the locale's character
+        # set; a UTF-8 one takes any name (a plain C locale has ASCII alone).
         self.env.update(WINEPREFIX=self.prefix, WINEARCH="win64", WINEDEBUG="-all",
-                        WINEDLLOVERRIDES="mscoree,mshtml=")
+                        WINEDLLOVERRIDES="mscoree,mshtml=", LC_ALL="C.UTF-8")
         # Windows' SDL has its own video driver only; the dummy audio stays.
         self.env.pop("SDL_VIDEODRIVER", None)
         self.run(["wineboot", "--init"])
