@@ -6,14 +6,15 @@ played with xdotool (sweeping the cross-hair and firing both cannons).
 
 The program is the zip's, with skyward.exe replaced by skyward_measured.exe
 (bench/measured_main.cpp built for Windows: the game with a main that
-records when each frame starts). Wine's performance counter is Linux's
-monotonic clock, so the frame starts line up with this script's stretches.
+records when each frame starts). Wine's performance counter follows Linux's
+raw monotonic clock, a few tens of milliseconds from this script's clock:
+near enough to place the frames in stretches of seconds, too far to time the
+first frame after the click, which is left out.
 For each stretch it reports the frame rate, the spread of the intervals
 between frame starts, and the CPU of every process of the prefix (the game
-and the wineserver) in % of one core; for the run, the size of the zip, the
-time from the start of skyward.exe (Wine's own start in a prefix that
-exists included) to the launcher on screen, and from the click on its start
-button to the end of the game's first frame.
+and the wineserver) in % of one core; for the run, the size of the zip and
+the time from the start of skyward.exe (Wine's own start in a prefix that
+exists included) to the launcher on screen.
 
 usage: /usr/bin/python3 bench/run_wine.py [--windows DIR] [--measured EXE] [--seconds N]
 Run it on an otherwise idle machine.
@@ -89,12 +90,7 @@ def measure(zip_path, measured, seconds):
         proc = w.start_exe(exe)
         dialog = w.wait_window(xsession.LAUNCHER_TITLE, 120)
         launcher_shown = time.monotonic()
-        dx, dy, _, _ = w.window_geometry(dialog)
-        w.move(dx + xsession.START_BUTTON[0], dy + xsession.START_BUTTON[1])
-        w.run(["xdotool", "mousedown", "1"])
-        time.sleep(0.06)
-        clicked = time.monotonic()
-        w.run(["xdotool", "mouseup", "1"])
+        run_xvfb.press_start_button(w, dialog)
         window = w.wait_window(xsession.GAME_TITLE, 60)
         time.sleep(1.0)
         attract = PrefixStretch(w.prefix)
@@ -106,7 +102,6 @@ def measure(zip_path, measured, seconds):
         w.key("Escape", window=window)
         w.wait_exit(proc, 60)
         words = w.output_of(exe).split()
-    values = dict(word.split("=") for word in words if word.startswith("first_frame_end="))
     starts = []
     for word in words:
         try:
@@ -114,7 +109,6 @@ def measure(zip_path, measured, seconds):
         except ValueError:
             pass
     result = {"launcher_ms": 1000.0 * (launcher_shown - launched),
-              "start_ms": 1000.0 * (float(values["first_frame_end"]) - clicked),
               "attract_cpu": attract.percent(), "play_cpu": play.percent()}
     for name, stretch in (("attract", attract), ("play", play)):
         for key, value in run_xvfb.frame_figures(starts, stretch).items():
@@ -137,8 +131,7 @@ def main():
     print(f"machine: {os.cpu_count()} cores, load {os.getloadavg()[0]:.2f}; Wine under Xvfb "
           f"1024x768x24 with openbox; 640x480 window; {args.seconds:.0f} s per stretch")
     print(f"zip {os.path.getsize(zip_path) / 1e6:.2f} MB ({unpacked / 1e6:.2f} MB unpacked)  "
-          f"start to launcher {result['launcher_ms']:.0f} ms  "
-          f"start button to first frame {result['start_ms']:.0f} ms")
+          f"start to launcher {result['launcher_ms']:.0f} ms")
     for name in ("attract", "play"):
         print(f"{name:8s} fps {result[name + '_fps']:6.2f}  cpu {result[name + '_cpu']:5.2f} %  "
               f"intervals within 1 ms of 1/76 s: {result[name + '_within_1ms']:6.2f} %  "

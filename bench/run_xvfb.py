@@ -83,6 +83,18 @@ def frame_figures(starts, stretch):
     }
 
 
+def press_start_button(x, dialog):
+    """Clicks the launcher's start button; the moment the button is let go,
+    which starts the game."""
+    dx, dy, _, _ = x.window_geometry(dialog)
+    x.move(dx + xsession.START_BUTTON[0], dy + xsession.START_BUTTON[1])
+    x.run(["xdotool", "mousedown", "1"])
+    time.sleep(0.06)
+    clicked = time.monotonic()
+    x.run(["xdotool", "mouseup", "1"])
+    return clicked
+
+
 def play_driver(x, window, seconds):
     """Starts a game with a click and then sweeps the cross-hair over the
     field, firing the two cannons in turn."""
@@ -113,12 +125,7 @@ def measure_game(binary, args):
         x.procs.append(proc)
         dialog = x.wait_window(xsession.LAUNCHER_TITLE)
         launcher_shown = time.monotonic()
-        dx, dy, _, _ = x.window_geometry(dialog)
-        x.move(dx + xsession.START_BUTTON[0], dy + xsession.START_BUTTON[1])
-        x.run(["xdotool", "mousedown", "1"])
-        time.sleep(0.06)
-        clicked = time.monotonic()
-        x.run(["xdotool", "mouseup", "1"])
+        clicked = press_start_button(x, dialog)
         window = x.wait_window(xsession.GAME_TITLE)
         time.sleep(1.0)  # past the first frames and the window manager's work
         attract = Stretch(proc.pid)

@@ -29,8 +29,7 @@ const std::string old_text = "[Game Data]\r\nHiScore = 99999\r\n";
 const std::string new_text = "[Game Data]\r\nHiScore = 31337\r\nFullScreen = 0\r\n";
 
 std::string bytes_of(const std::string& name) {
-  std::ifstream file(std::filesystem::path(wide(name)), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
+  return testing::file_bytes(std::filesystem::path(wide(name)));
 }
 
 void make_file(const std::string& name, const std::string& text) {
