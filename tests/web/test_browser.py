@@ -197,6 +197,11 @@ def cdp_wait(predicate, timeout, what):
     return wait_for(predicate, timeout, 0.05, what)
 
 
+# The first row below the title once it rests (its top at 90, 85 rows high),
+# above the page's first line of text (at 200).
+UNDER_TITLE = 180
+
+
 def desktop_attract_pages():
     """The desktop program's first attract page at rest, windowed, with the
     same settings: the pictures the page must show but for its stars, one for
@@ -206,16 +211,21 @@ def desktop_attract_pages():
         x.start_game(directory, env={"SDL_AUDIODRIVER": "dummy"})
         window = x.wait_window(GAME_TITLE)
         x.wait_focus(window)
-        # The text slides in for 2.6 s, moving every frame; the page then
-        # stays for seconds, where only the stars and the title's glint
-        # change: at rest once two looks in a row see the same picture.
+        # The title and the text slide in for 2.6 s, moving every frame; the
+        # page then stays for seconds, where only the stars and the title's
+        # glint change. The glint turns every 9 frames through three
+        # pictures, so two looks at the whole picture agree only when they
+        # happen to fall on the same one: at rest once two looks in a row see
+        # the same text under the title.
         last = [player.window_picture(x, window)]
 
         def at_rest():
             picture = player.window_picture(x, window)
-            same = differences(picture, last[0])[0] == 0
+            text = picture[UNDER_TITLE:]
+            same = differences(text, last[0][UNDER_TITLE:])[0] == 0
             last[0] = picture
-            return same
+            # Before the first frames the window is black, and still too.
+            return same and np.count_nonzero(np.any(text > 0, axis=2)) > 500
         wait_for(at_rest, 20, what="the first attract page at rest")
         pictures = []
         for _ in range(12):
