@@ -25,6 +25,12 @@ std::string failure_reason();
 // where reason is empty.
 void say_failure(std::string_view what, std::string_view reason);
 
+// On Windows, the windowed program started from a console joins that
+// console: --help, --version and the failure lines show there, and Ctrl+C
+// there ends the run. Elsewhere the program's terminal is its own already
+// and this does nothing.
+void join_terminal();
+
 enum class WindowEvent { None, CloseRequest, Other };
 // Takes at most one pending event of the game window.
 WindowEvent take_window_event();

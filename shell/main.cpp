@@ -11,6 +11,7 @@
 // after Escape the launcher comes back, as the game would start again on the
 // desktop.
 int main(int argc, char** argv) {
+  platform::join_terminal();
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const sky::CommandLine command = sky::read_command_line(arguments, std::cout, std::cerr);
   if (command != sky::CommandLine::Play) return sky::command_line_status(command);

@@ -10,6 +10,9 @@
 #include "platform/common/failure.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/window.h"
+#ifdef _WIN32
+#include "platform/windows/console.h"
+#endif
 
 namespace platform {
 namespace {
@@ -63,6 +66,15 @@ void release_hangup() {
   if (sigaction(SIGHUP, nullptr, &current) != 0 || current.sa_handler != on_hangup) return;
   std::signal(SIGHUP, SIG_DFL);
 }
+#elif defined(_WIN32)
+// Windows has no hang-up; its console's Ctrl+C, Ctrl+Break and close do the
+// same.
+void catch_hangup() {
+  catch_console_end();
+}
+void release_hangup() {
+  release_console_end();
+}
 #else
 void catch_hangup() {}
 void release_hangup() {}
@@ -105,6 +117,10 @@ void windows_shutdown() {
   release_hangup();
   SDL_Quit();
 }
+
+#ifndef _WIN32
+void join_terminal() {}
+#endif
 
 void say_failure(std::string_view what, std::string_view reason) {
   std::string line = "skyward: " + std::string(what);

@@ -1,7 +1,7 @@
 """The Windows program under Wine, as a Windows player gets it: unpacked
 from its zip into a folder with a non-ASCII name, played (the launcher,
 GET READY, both cannons, F12, Escape), its files kept beside it and its record
-kept across a restart, its last choice saved as the session ends; and
+kept across a restart, its last choice saved as the session or its console ends; and
 installed by its installer, silently, into Program Files, saving into
 %APPDATA%\\Skyward, then uninstalled without touching that folder."""
 
@@ -23,6 +23,7 @@ from xsession import GAME_TITLE, LAUNCHER_TITLE  # noqa: E402
 WINDOWED = "[Game Data]\r\nHiScore = 4855\r\nFullScreen = 0\r\nUseAudio = 0\r\nUseMusic = 0\r\n"
 LOW_RECORD = "[Game Data]\r\nHiScore = 1\r\nFullScreen = 0\r\nUseAudio = 1\r\nUseMusic = 1\r\n"
 SCREEN_BMP_SIZE = 921654
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def hi_score(path):
@@ -46,6 +47,14 @@ def unpack(w, folder_name, settings):
     with open(os.path.join(folder, top, "Skyward.dat"), "w", newline="") as f:
         f.write(settings)
     return os.path.join(folder, top, "skyward.exe")
+
+
+def console_event(w):
+    """console_event.c built for Windows into the session's folder."""
+    exe = os.path.join(w.tmp, "console_event.exe")
+    subprocess.run(["x86_64-w64-mingw32-gcc", "-municode", "-O2", "-o", exe,
+                    os.path.join(HERE, "console_event.c")], check=True)
+    return exe
 
 
 def ammo(screen):
@@ -102,22 +111,42 @@ class WineTest(unittest.TestCase):
                      60, what=f"TOP {record} after the restart")
             self.quit(w, proc, exe)
 
-    def test_the_end_of_the_session_saves_the_last_choice(self):
-        """Logging off ends the program with no frame to come: the choice
-        made in play (Alt+Enter to full screen) is saved as the session
-        ends."""
+    def test_ends_from_outside_save_the_last_choice(self):
+        """The game ended from outside, in play, after a choice made there
+        (Alt+Enter to full screen): logging off, which ends the program
+        with no frame to come, Ctrl+C and Ctrl+Break in the console it was
+        started from, and that console closed. Each saves the choice."""
         with WineSession() as w:
             exe = unpack(w, "Games", WINDOWED)
             settings = os.path.join(os.path.dirname(exe), "Skyward.dat")
-            proc, window, screen = self.start_past_launcher(w, exe)
-            w.key("alt+Return")
-            wait_for(lambda: any(w.window_geometry(found)[2:] == (w.width, w.height)
-                                 for found in w.find_windows(GAME_TITLE)),
-                     30, what="the game full screen")
-            self.assertEqual(hi_score_and_mode(settings), (4855, 0))
-            w.run(["wineboot", "--end-session"])
-            w.wait_exit(proc, 60)
-            self.assertEqual(hi_score_and_mode(settings), (4855, 1))
+            sender = console_event(w)
+
+            def log_off():
+                w.run(["wineboot", "--end-session"])
+
+            def console(event):
+                return lambda: w.run(["wine", sender, "skyward.exe", str(event)])
+
+            ends = [("the session ending", log_off), ("Ctrl+C in its console", console(0)),
+                    ("Ctrl+Break in its console", console(1)), ("its console closed", console(2))]
+            for what, end in ends:
+                with self.subTest(end=what):
+                    with open(settings, "w", newline="") as f:
+                        f.write(WINDOWED)
+                    proc, window, screen = self.start_past_launcher(w, exe)
+                    try:
+                        w.key("alt+Return")
+                        wait_for(lambda: any(w.window_geometry(found)[2:] == (w.width, w.height)
+                                             for found in w.find_windows(GAME_TITLE)),
+                                 30, what="the game full screen")
+                        self.assertEqual(hi_score_and_mode(settings), (4855, 0))
+                        end()
+                        self.assertEqual(w.wait_exit(proc, 60), 0)
+                        self.assertEqual(hi_score_and_mode(settings), (4855, 1))
+                    finally:
+                        # What one end left running would take the next one's keys.
+                        proc.kill()
+                        w.wait_settled()
 
     def test_the_installer_installs_for_the_machine_and_its_uninstaller_leaves_the_saves(self):
         with WineSession() as w:
