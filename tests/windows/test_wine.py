@@ -57,6 +57,26 @@ def console_event(w):
     return exe
 
 
+def full_screen(w):
+    return any(w.window_geometry(found)[2:] == (w.width, w.height)
+               for found in w.find_windows(GAME_TITLE))
+
+
+def go_full_screen(w):
+    """Alt+Enter until the game is full screen. On a loaded machine a press
+    sent just as Wine hands the new game window the focus once reached the
+    game without its Alt and switched nothing; the switch takes under a
+    second, so a press that changed nothing in 10 s is made again."""
+    for _ in range(3):
+        w.key("alt+Return")
+        try:
+            wait_for(lambda: full_screen(w), 10, what="the game full screen")
+            return
+        except AssertionError:
+            pass
+    raise AssertionError("three Alt+Enter presses did not take the game full screen")
+
+
 def ammo(screen):
     return player.ammo_shown(np.asarray(screen.picture(), np.int32))
 
@@ -135,14 +155,15 @@ class WineTest(unittest.TestCase):
                         f.write(WINDOWED)
                     proc, window, screen = self.start_past_launcher(w, exe)
                     try:
-                        w.key("alt+Return")
-                        wait_for(lambda: any(w.window_geometry(found)[2:] == (w.width, w.height)
-                                             for found in w.find_windows(GAME_TITLE)),
-                                 30, what="the game full screen")
+                        go_full_screen(w)
                         self.assertEqual(hi_score_and_mode(settings), (4855, 0))
                         end()
                         self.assertEqual(w.wait_exit(proc, 60), 0)
                         self.assertEqual(hi_score_and_mode(settings), (4855, 1))
+                    except BaseException:
+                        # The subtest's failure ends no session: its report is here.
+                        w.report_failure()
+                        raise
                     finally:
                         # What one end left running would take the next one's keys.
                         proc.kill()
