@@ -110,7 +110,20 @@ class WestonSession(XSession):
         # background over weston's black.
         wait_for(lambda: self.screen()[self.height // 2, self.width // 2] != 0, 60,
                  what="weston's desktop")
+        self.align_pointers()
         return self
+
+    def align_pointers(self):
+        """Brings weston's pointer to where the X pointer is. weston moves
+        its own pointer by the X pointer's motion from one event to the next,
+        from a place it chose itself, so the two can stand apart until an
+        edge of the output stops weston's: it has been seen held near the
+        top-left corner, where a press meant for a window opened the panel's
+        terminal. A move to each far corner pushes it against both edges of
+        each axis; from there it follows exactly (weston reads the moves in
+        order, so nothing needs waiting for)."""
+        for x, y in ((0, 0), (self.width - 1, self.height - 1)):
+            self.move(x, y)
 
     def weston_tail(self):
         with open(self.weston_log, errors="replace") as f:
