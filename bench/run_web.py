@@ -14,7 +14,11 @@ same run:
   the same stretches;
 - the browser's floor in the same browser: a page whose 640x480 canvas a
   requestAnimationFrame loop changes by a 64x64 square each frame, and the
-  game's CPU as a multiple of it.
+  game's CPU as a multiple of it;
+- the same floor for a page that also does what the game must beside its
+  drawing: plays sound through a ScriptProcessorNode of the game's buffer
+  size (started by a click, as the browser asks) and reads the controllers
+  every frame, and the game's CPU as a multiple of that.
 
 usage: /usr/bin/python3 bench/run_web.py [--web DIR] [--build DIR] [--seconds N]
 Run it on an otherwise idle machine.
@@ -47,6 +51,23 @@ function frame() {
 }
 requestAnimationFrame(frame);
 </script>"""
+# The floor of a page that plays sound and reads controllers, as the game
+# does: a quiet tone made in script in buffers of 1024 frames, stereo (the
+# game's own), and the controllers read every animation frame.
+FLOOR_WITH_SOUND = FLOOR.replace("n++;", "n++; navigator.getGamepads();").replace(
+    "</script>", """addEventListener('gamepadconnected', () => {});
+addEventListener('pointerdown', () => {
+  if (window.tone) return;
+  const a = new AudioContext();
+  window.tone = a.createScriptProcessor(1024, 0, 2);
+  let t = 0;
+  window.tone.onaudioprocess = e => {
+    const l = e.outputBuffer.getChannelData(0), r = e.outputBuffer.getChannelData(1);
+    for (let i = 0; i < l.length; i++, t++) l[i] = r[i] = 0.05 * Math.sin(t * 0.0627);
+  };
+  window.tone.connect(a.destination);
+});
+</script>""")
 # Records when the launcher is first drawn, in the page's own time.
 WATCH_LAUNCHER = """
 (function watch() {
@@ -116,9 +137,14 @@ def stretch(browser, seconds, action=None):
             "work_p50": work[0], "work_p99": work[1], "late_p50": late[0], "late_p99": late[1]}
 
 
-def floor_cpu(browser, seconds):
-    """The browser's CPU, in % of one core, on the floor page."""
-    browser.open(FLOOR)
+def floor_cpu(browser, seconds, page=FLOOR):
+    """The browser's CPU, in % of one core, on a floor page."""
+    browser.open(page)
+    if page is FLOOR_WITH_SOUND:
+        browser.wait_for("document.readyState == 'complete'", 10, "the floor page")
+        browser.click(100, 100)
+        browser.wait_for("window.tone && window.tone.context.state == 'running'", 10,
+                         "the floor page's sound")
     time.sleep(2.0)
     # Per process: the game's page may still be leaving, its process with it.
     before = {pid: cpu_of([pid]) for pid in browser_pids(browser.process.pid)}
@@ -133,6 +159,7 @@ def measure_web(web, seconds):
     browser = cdp.Browser(1024, 768)
     try:
         floor = floor_cpu(browser, seconds)
+        sound_floor = floor_cpu(browser, seconds, FLOOR_WITH_SOUND)
         browser.call("Page.addScriptToEvaluateOnNewDocument", source=WATCH_LAUNCHER)
         launchers = []
         for _ in range(5):
@@ -159,7 +186,8 @@ def measure_web(web, seconds):
         play = stretch(browser, seconds, sweep)
         # The floor again after the game, the browser as warm as for the game.
         floor = (floor + floor_cpu(browser, seconds)) / 2
-        return statistics.median(launchers), attract, play, floor
+        sound_floor = (sound_floor + floor_cpu(browser, seconds, FLOOR_WITH_SOUND)) / 2
+        return statistics.median(launchers), attract, play, floor, sound_floor
     finally:
         browser.close()
         server.terminate()
@@ -185,7 +213,7 @@ def main():
         print(f"  {name:20s} {len(data) / 1e6:6.3f} MB  {packed / 1e6:6.3f} MB")
     print(f"  {'all told':20s} {total_plain / 1e6:6.3f} MB  {total_gz / 1e6:6.3f} MB")
 
-    launcher_ms, attract, play, floor = measure_web(args.web, args.seconds)
+    launcher_ms, attract, play, floor, sound_floor = measure_web(args.web, args.seconds)
     xsession.PROGRAM_DIR = os.path.join(args.build, "skyward")
     desktop_args = argparse.Namespace(screen=(1024, 768), full_screen=False, seconds=args.seconds)
     desktop = run_xvfb.measure_game(os.path.join(args.build, "bench", "skyward_measured"),
@@ -195,11 +223,13 @@ def main():
     print(f"page load to launcher drawn: {launcher_ms:.0f} ms (median of 5 loads)")
     print(f"floor page (a 64x64 square a frame) browser cpu {floor:5.1f} % "
           "(before and after the game)")
+    print(f"the same page playing sound and reading controllers: browser cpu {sound_floor:5.1f} %")
     for name, web in (("attract", attract), ("play", play)):
         print(f"{name:8s} fps {web['fps']:6.2f}  frame start late p50 {web['late_p50']:.2f} ms, "
               f"p99 {web['late_p99']:.2f} ms  frame work p50 {web['work_p50']:.2f} ms, "
               f"p99 {web['work_p99']:.2f} ms  browser cpu {web['cpu']:5.1f} % "
-              f"({web['cpu'] / floor:.2f} x floor)  desktop cpu {desktop[name + '_cpu']:5.1f} %")
+              f"({web['cpu'] / floor:.2f} x floor, {web['cpu'] / sound_floor:.2f} x with sound)"
+              f"  desktop cpu {desktop[name + '_cpu']:5.1f} %")
 
 
 if __name__ == "__main__":
