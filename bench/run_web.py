@@ -55,7 +55,8 @@ requestAnimationFrame(frame);
 # does: a quiet tone made in script in buffers of 1024 frames, stereo (the
 # game's own), and the controllers read every animation frame.
 FLOOR_WITH_SOUND = FLOOR.replace("n++;", "n++; navigator.getGamepads();").replace(
-    "</script>", """addEventListener('gamepadconnected', () => {});
+    "</script>", """window.tone = null;
+addEventListener('gamepadconnected', () => {});
 addEventListener('pointerdown', () => {
   if (window.tone) return;
   const a = new AudioContext();
@@ -137,11 +138,12 @@ def stretch(browser, seconds, action=None):
             "work_p50": work[0], "work_p99": work[1], "late_p50": late[0], "late_p99": late[1]}
 
 
-def floor_cpu(browser, seconds, page=FLOOR):
-    """The browser's CPU, in % of one core, on a floor page."""
-    browser.open(page)
-    if page is FLOOR_WITH_SOUND:
-        browser.wait_for("document.readyState == 'complete'", 10, "the floor page")
+def floor_cpu(browser, seconds, sound=False):
+    """The browser's CPU, in % of one core, on the floor page, or on the one
+    with sound and controllers, whose sound a click starts."""
+    browser.open(FLOOR_WITH_SOUND if sound else FLOOR)
+    if sound:
+        browser.wait_for("window.tone === null", 10, "the floor page with sound")
         browser.click(100, 100)
         browser.wait_for("window.tone && window.tone.context.state == 'running'", 10,
                          "the floor page's sound")
@@ -154,12 +156,16 @@ def floor_cpu(browser, seconds, page=FLOOR):
     return 100.0 * used / (time.monotonic() - t0)
 
 
+def floors_cpu(browser, seconds):
+    """The two floor pages' CPU: without sound, then with it."""
+    return floor_cpu(browser, seconds), floor_cpu(browser, seconds, sound=True)
+
+
 def measure_web(web, seconds):
     server, url = cdp.server(web)
     browser = cdp.Browser(1024, 768)
     try:
-        floor = floor_cpu(browser, seconds)
-        sound_floor = floor_cpu(browser, seconds, FLOOR_WITH_SOUND)
+        before = floors_cpu(browser, seconds)
         browser.call("Page.addScriptToEvaluateOnNewDocument", source=WATCH_LAUNCHER)
         launchers = []
         for _ in range(5):
@@ -184,9 +190,8 @@ def measure_web(web, seconds):
                           button="left" if i % 2 == 0 else "right", hold_s=0.12)
             time.sleep(0.18)
         play = stretch(browser, seconds, sweep)
-        # The floor again after the game, the browser as warm as for the game.
-        floor = (floor + floor_cpu(browser, seconds)) / 2
-        sound_floor = (sound_floor + floor_cpu(browser, seconds, FLOOR_WITH_SOUND)) / 2
+        # The floors again after the game, the browser as warm as for the game.
+        floor, sound_floor = (sum(pair) / 2 for pair in zip(before, floors_cpu(browser, seconds)))
         return statistics.median(launchers), attract, play, floor, sound_floor
     finally:
         browser.close()
