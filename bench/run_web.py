@@ -15,10 +15,14 @@ same run:
 - the browser's floor in the same browser: a page whose 640x480 canvas a
   requestAnimationFrame loop changes by a 64x64 square each frame, and the
   game's CPU as a multiple of it;
-- the same floor for a page that also does what the game must beside its
-  drawing: plays sound through a ScriptProcessorNode of the game's buffer
-  size (started by a click, as the browser asks) and reads the controllers
-  every frame, and the game's CPU as a multiple of that.
+- the least a page costs that does what the game's page must beside the
+  game: the floor page with its canvas scaled as the game's page scales the
+  picture in this window, a tone played (by the browser's own oscillator,
+  so that no script runs for the sound; started by a click, as the browser
+  asks) and the controllers read every frame; and the game's CPU as a
+  multiple of that;
+- on the attract pages, the page's main thread by the browser's sampling
+  profiler: the game's script and WebAssembly, and the browser's own work.
 
 usage: /usr/bin/python3 bench/run_web.py [--web DIR] [--build DIR] [--seconds N]
 Run it on an otherwise idle machine.
@@ -51,22 +55,30 @@ function frame() {
 }
 requestAnimationFrame(frame);
 </script>"""
-# The floor of a page that plays sound and reads controllers, as the game
-# does: a quiet tone made in script in buffers of 1024 frames, stereo (the
-# game's own), and the controllers read every animation frame.
+# The least a page costs that does what the game's page must beside the game:
+# the floor page's canvas shown at the size the game's page gives its picture
+# (the largest that fits the window with its shape kept, less a 48-pixel bar
+# for the page's buttons under it where the sides have no room for them:
+# index.html), a quiet tone from the browser's own oscillator (no script runs
+# for it), and the controllers read every animation frame.
 FLOOR_WITH_SOUND = FLOOR.replace("n++;", "n++; navigator.getGamepads();").replace(
     "</script>", """window.tone = null;
+(() => {
+  let fit = Math.min(innerWidth / 640, innerHeight / 480);
+  if (innerWidth - 640 * fit < 240) fit = Math.min(fit, (innerHeight - 48) / 480);
+  const c = document.getElementById('c');
+  c.style.width = Math.floor(640 * fit) + 'px';
+  c.style.height = Math.floor(480 * fit) + 'px';
+  c.style.imageRendering = 'pixelated';
+})();
 addEventListener('gamepadconnected', () => {});
 addEventListener('pointerdown', () => {
   if (window.tone) return;
-  const a = new AudioContext();
-  window.tone = a.createScriptProcessor(1024, 0, 2);
-  let t = 0;
-  window.tone.onaudioprocess = e => {
-    const l = e.outputBuffer.getChannelData(0), r = e.outputBuffer.getChannelData(1);
-    for (let i = 0; i < l.length; i++, t++) l[i] = r[i] = 0.05 * Math.sin(t * 0.0627);
-  };
-  window.tone.connect(a.destination);
+  const a = new AudioContext(), o = a.createOscillator(), g = a.createGain();
+  g.gain.value = 0.05;
+  o.connect(g).connect(a.destination);
+  o.start();
+  window.tone = o;
 });
 </script>""")
 # Records when the launcher is first drawn, in the page's own time.
@@ -138,27 +150,52 @@ def stretch(browser, seconds, action=None):
             "work_p50": work[0], "work_p99": work[1], "late_p50": late[0], "late_p99": late[1]}
 
 
+def main_thread_shares(browser, seconds):
+    """The page's main thread in % of a core, from the browser's sampling
+    profiler: the page's script and WebAssembly (the game's code, the music's
+    mixing, the presents), and the browser's own work there (style, layout,
+    the canvas handed to the compositor)."""
+    browser.call("Profiler.enable")
+    browser.call("Profiler.setSamplingInterval", interval=200)
+    browser.call("Profiler.start")
+    time.sleep(seconds)
+    profile = browser.call("Profiler.stop")["profile"]
+    browser.call("Profiler.disable")
+    hits = {"(idle)": 0, "(program)": 0, "script": 0}
+    for node in profile["nodes"]:
+        name = node["callFrame"]["functionName"]
+        hits[name if name in hits else "script"] += node.get("hitCount", 0)
+    total = sum(hits.values()) or 1
+    return 100.0 * hits["script"] / total, 100.0 * hits["(program)"] / total
+
+
 def floor_cpu(browser, seconds, sound=False):
     """The browser's CPU, in % of one core, on the floor page, or on the one
-    with sound and controllers, whose sound a click starts."""
+    with sound and controllers, whose sound a click starts; and the page's
+    canvas box."""
     browser.open(FLOOR_WITH_SOUND if sound else FLOOR)
     if sound:
         browser.wait_for("window.tone === null", 10, "the floor page with sound")
         browser.click(100, 100)
         browser.wait_for("window.tone && window.tone.context.state == 'running'", 10,
                          "the floor page's sound")
+    box = browser.evaluate(
+        "(() => { const r = c.getBoundingClientRect(); return [r.width, r.height]; })()")
     time.sleep(2.0)
     # Per process: the game's page may still be leaving, its process with it.
     before = {pid: cpu_of([pid]) for pid in browser_pids(browser.process.pid)}
     t0 = time.monotonic()
     time.sleep(seconds)
     used = sum(cpu_of([pid]) - before.get(pid, 0.0) for pid in browser_pids(browser.process.pid))
-    return 100.0 * used / (time.monotonic() - t0)
+    return 100.0 * used / (time.monotonic() - t0), box
 
 
 def floors_cpu(browser, seconds):
-    """The two floor pages' CPU: without sound, then with it."""
-    return floor_cpu(browser, seconds), floor_cpu(browser, seconds, sound=True)
+    """The two floor pages' CPU: without sound, then with it; and the second
+    page's canvas box."""
+    plain, _ = floor_cpu(browser, seconds)
+    sound, box = floor_cpu(browser, seconds, sound=True)
+    return plain, sound, box
 
 
 def measure_web(web, seconds):
@@ -174,10 +211,19 @@ def measure_web(web, seconds):
             launchers.append(browser.evaluate("window.skywardLauncherAt"))
         left, top = browser.evaluate(
             "(() => { const r = canvas.getBoundingClientRect(); return [r.left, r.top]; })()")
+        # Full Screen switched off, so that the game's page and the floor
+        # pages show in the same window.
+        browser.click(left + 62, top + 88)
+        time.sleep(0.5)
         browser.click(left + 257, top + 107)
         browser.wait_for("canvas.width == 640", 30, "the game")
         time.sleep(1.0)
+        if browser.evaluate("!!document.fullscreenElement"):
+            raise RuntimeError("the game went to full screen: its box was not switched off")
+        box = browser.evaluate(
+            "(() => { const r = canvas.getBoundingClientRect(); return [r.width, r.height]; })()")
         attract = stretch(browser, seconds)
+        script, own = main_thread_shares(browser, seconds)
         left, top = browser.evaluate(
             "(() => { const r = canvas.getBoundingClientRect(); return [r.left, r.top]; })()")
         browser.click(left + 320, top + 200)
@@ -191,8 +237,10 @@ def measure_web(web, seconds):
             time.sleep(0.18)
         play = stretch(browser, seconds, sweep)
         # The floors again after the game, the browser as warm as for the game.
-        floor, sound_floor = (sum(pair) / 2 for pair in zip(before, floors_cpu(browser, seconds)))
-        return statistics.median(launchers), attract, play, floor, sound_floor
+        after = floors_cpu(browser, seconds)
+        floor, sound_floor = (before[0] + after[0]) / 2, (before[1] + after[1]) / 2
+        return (statistics.median(launchers), (after[2], box), attract, (script, own), play, floor,
+                sound_floor)
     finally:
         browser.close()
         server.terminate()
@@ -218,7 +266,8 @@ def main():
         print(f"  {name:20s} {len(data) / 1e6:6.3f} MB  {packed / 1e6:6.3f} MB")
     print(f"  {'all told':20s} {total_plain / 1e6:6.3f} MB  {total_gz / 1e6:6.3f} MB")
 
-    launcher_ms, attract, play, floor, sound_floor = measure_web(args.web, args.seconds)
+    launcher_ms, boxes, attract, shares, play, floor, sound_floor = measure_web(args.web,
+                                                                                args.seconds)
     xsession.PROGRAM_DIR = os.path.join(args.build, "skyward")
     desktop_args = argparse.Namespace(screen=(1024, 768), full_screen=False, seconds=args.seconds)
     desktop = run_xvfb.measure_game(os.path.join(args.build, "bench", "skyward_measured"),
@@ -228,13 +277,19 @@ def main():
     print(f"page load to launcher drawn: {launcher_ms:.0f} ms (median of 5 loads)")
     print(f"floor page (a 64x64 square a frame) browser cpu {floor:5.1f} % "
           "(before and after the game)")
-    print(f"the same page playing sound and reading controllers: browser cpu {sound_floor:5.1f} %")
+    floor_box, game_box = ("x".join(f"{v:.0f}" for v in box) for box in boxes)
+    print(f"the same page shown at {floor_box} (the game's picture: {game_box}), playing a tone "
+          f"and reading controllers: browser cpu {sound_floor:5.1f} % "
+          f"({sound_floor / floor:.2f} x floor)")
     for name, web in (("attract", attract), ("play", play)):
         print(f"{name:8s} fps {web['fps']:6.2f}  frame start late p50 {web['late_p50']:.2f} ms, "
               f"p99 {web['late_p99']:.2f} ms  frame work p50 {web['work_p50']:.2f} ms, "
               f"p99 {web['work_p99']:.2f} ms  browser cpu {web['cpu']:5.1f} % "
-              f"({web['cpu'] / floor:.2f} x floor, {web['cpu'] / sound_floor:.2f} x with sound)"
+              f"({web['cpu'] / floor:.2f} x floor, {web['cpu'] / sound_floor:.2f} x that page)"
               f"  desktop cpu {desktop[name + '_cpu']:5.1f} %")
+    print(f"the page's main thread on the attract pages (sampled): the game's script and "
+          f"WebAssembly {shares[0]:.1f} % of a core, the browser's own work there "
+          f"{shares[1]:.1f} %")
 
 
 if __name__ == "__main__":
