@@ -17,6 +17,11 @@ the time from the start of skyward.exe (Wine's own start in a prefix that
 exists included) to the launcher on screen.
 
 usage: /usr/bin/python3 bench/run_wine.py [--windows DIR] [--measured EXE] [--seconds N]
+The Windows build leaves the measured program out unless SKYWARD_BENCH is on;
+after tools/dev.sh windows, build it with
+  P=$(tools/windows/build_libs.sh)
+  PKG_CONFIG_LIBDIR=$P/lib/pkgconfig cmake -S . -B build-windows -DSKYWARD_BENCH=ON
+  PKG_CONFIG_LIBDIR=$P/lib/pkgconfig cmake --build build-windows --target skyward_measured
 Run it on an otherwise idle machine.
 """
 
