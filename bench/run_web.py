@@ -132,6 +132,12 @@ def figures(browser, name):
     return values[len(values) // 2] / 1000.0, values[int(len(values) * 0.99)] / 1000.0
 
 
+def element_box(browser, element):
+    """The page element's box: left, top, width and height in CSS pixels."""
+    return browser.evaluate(f"(() => {{ const r = {element}.getBoundingClientRect(); "
+                            "return [r.left, r.top, r.width, r.height]; })()")
+
+
 def stretch(browser, seconds, action=None):
     pids = browser_pids(browser.process.pid)
     frames0, cpu0, t0 = browser.evaluate("Module._skyward_paced_frames()"), cpu_of(pids), \
@@ -179,8 +185,7 @@ def floor_cpu(browser, seconds, sound=False):
         browser.click(100, 100)
         browser.wait_for("window.tone && window.tone.context.state == 'running'", 10,
                          "the floor page's sound")
-    box = browser.evaluate(
-        "(() => { const r = c.getBoundingClientRect(); return [r.width, r.height]; })()")
+    box = element_box(browser, "c")[2:]
     time.sleep(2.0)
     # Per process: the game's page may still be leaving, its process with it.
     before = {pid: cpu_of([pid]) for pid in browser_pids(browser.process.pid)}
@@ -209,8 +214,7 @@ def measure_web(web, seconds):
             browser.open(url)
             browser.wait_for("window.skywardLauncherAt", 30, "the launcher")
             launchers.append(browser.evaluate("window.skywardLauncherAt"))
-        left, top = browser.evaluate(
-            "(() => { const r = canvas.getBoundingClientRect(); return [r.left, r.top]; })()")
+        left, top, _, _ = element_box(browser, "canvas")
         # Full Screen switched off, so that the game's page and the floor
         # pages show in the same window.
         browser.click(left + 62, top + 88)
@@ -220,12 +224,9 @@ def measure_web(web, seconds):
         time.sleep(1.0)
         if browser.evaluate("!!document.fullscreenElement"):
             raise RuntimeError("the game went to full screen: its box was not switched off")
-        box = browser.evaluate(
-            "(() => { const r = canvas.getBoundingClientRect(); return [r.width, r.height]; })()")
+        left, top, width, height = element_box(browser, "canvas")
         attract = stretch(browser, seconds)
         script, own = main_thread_shares(browser, seconds)
-        left, top = browser.evaluate(
-            "(() => { const r = canvas.getBoundingClientRect(); return [r.left, r.top]; })()")
         browser.click(left + 320, top + 200)
         step = [0]
 
@@ -239,7 +240,7 @@ def measure_web(web, seconds):
         # The floors again after the game, the browser as warm as for the game.
         after = floors_cpu(browser, seconds)
         floor, sound_floor = (before[0] + after[0]) / 2, (before[1] + after[1]) / 2
-        return (statistics.median(launchers), (after[2], box), attract, (script, own), play, floor,
+        return (statistics.median(launchers), (after[2], (width, height)), attract, (script, own), play, floor,
                 sound_floor)
     finally:
         browser.close()
