@@ -240,8 +240,8 @@ def measure_web(web, seconds):
         # The floors again after the game, the browser as warm as for the game.
         after = floors_cpu(browser, seconds)
         floor, sound_floor = (before[0] + after[0]) / 2, (before[1] + after[1]) / 2
-        return (statistics.median(launchers), (after[2], (width, height)), attract, (script, own), play, floor,
-                sound_floor)
+        boxes = after[2], (width, height)
+        return statistics.median(launchers), boxes, attract, (script, own), play, floor, sound_floor
     finally:
         browser.close()
         server.terminate()
