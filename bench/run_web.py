@@ -177,15 +177,15 @@ def main_thread_shares(browser, seconds):
 
 def floor_cpu(browser, seconds, sound=False):
     """The browser's CPU, in % of one core, on the floor page, or on the one
-    with sound and controllers, whose sound a click starts; and the page's
-    canvas box."""
+    with sound and controllers, whose sound a click starts; and that page's
+    canvas box, read once the page is known loaded."""
     browser.open(FLOOR_WITH_SOUND if sound else FLOOR)
     if sound:
         browser.wait_for("window.tone === null", 10, "the floor page with sound")
         browser.click(100, 100)
         browser.wait_for("window.tone && window.tone.context.state == 'running'", 10,
                          "the floor page's sound")
-    box = element_box(browser, "c")[2:]
+    box = element_box(browser, "c")[2:] if sound else None
     time.sleep(2.0)
     # Per process: the game's page may still be leaving, its process with it.
     before = {pid: cpu_of([pid]) for pid in browser_pids(browser.process.pid)}
