@@ -27,7 +27,6 @@ enum class SpriteId : int {
   Meteor3 = 20,
   Meteor4 = 21,
   Meteor5 = 22,
-  ScreenGrab = 99,
 };
 
 enum class SoundId : int {
@@ -37,10 +36,16 @@ enum class SoundId : int {
   SiteHit = 3,
 };
 
-constexpr int id(SpriteId s) { return static_cast<int>(s); }
-constexpr int id(SoundId s) { return static_cast<int>(s); }
+constexpr int id(SpriteId s) {
+  return static_cast<int>(s);
+}
+constexpr int id(SoundId s) {
+  return static_cast<int>(s);
+}
 // Sprite k places after s (the cross-hair, shell, logo and meteor pictures
 // are consecutive numbers picked by an offset).
-constexpr int id(SpriteId s, int k) { return static_cast<int>(s) + k; }
+constexpr int id(SpriteId s, int k) {
+  return static_cast<int>(s) + k;
+}
 
 }  // namespace sky

@@ -55,11 +55,9 @@ void grab_screen(int id, int x, int y, int width, int height);
 
 // The frame buffer.
 void clear_screen(Pixel colour);
-// Direct pixel drawing: plot() writes one pixel of a packed colour
-// (red + 256 * green + 65536 * blue) and checks no coordinates.
-void begin_plot();
+// Writes one pixel of a packed colour (red + 256 * green + 65536 * blue); a
+// pixel off the screen is left out.
 void plot(int x, int y, std::uint32_t packed_rgb);
-void end_plot();
 // The frame as drawn so far, every draw painted, for reading only (the
 // display shows it, the tests look at it).
 std::span<const Pixel> frame_buffer();

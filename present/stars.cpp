@@ -64,7 +64,6 @@ void make_stars() {
 }
 
 void draw_stars() {
-  platform::begin_plot();
   for (Star& star : stars) {
     game.twinkle_counter += 1;
     if (game.twinkle_counter >= twinkle_period) {
@@ -74,7 +73,6 @@ void draw_stars() {
     }
     platform::plot(pixel_of(star.x), pixel_of(star.y), colour_of(star));
   }
-  platform::end_plot();
 }
 
 }  // namespace sky

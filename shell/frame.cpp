@@ -8,8 +8,8 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/input.h"
+#include "platform/page.h"
 #include "platform/pictures.h"
-#include "platform/textured.h"
 #include "platform/window.h"
 #include "present/attract.h"
 #include "present/mode_texts.h"
@@ -41,8 +41,9 @@ bool start_spent = false;
 // The mode at the end of the previous frame's step 18.
 GameMode mode_seen = GameMode::TodaysBestPage;
 
-// Step 1 (windowed mode): at most one event of the game window a frame.
-void take_window_event() {
+// Step 1 (windowed mode): at most one event of the game window a frame, and
+// where there is none, a rest of a millisecond.
+void take_window_event_or_rest() {
   if (game.full_screen != 0) return;
   if (platform::take_window_event() == platform::WindowEvent::CloseRequest) {
     game.quit_requested = 1;
@@ -160,13 +161,11 @@ void cities_and_game_over() {
   if (on_game_screen(game.mode)) city_pass();
 }
 
-// Step 12: shells, then the barrels, in one textured-sprite pass.
+// Step 12: shells, then the barrels.
 void shells_and_barrels() {
   if (!on_game_screen(game.mode)) return;
-  platform::textured_begin();
   shell_pass();
   draw_barrels();
-  platform::textured_end();
 }
 
 // Step 18: reads the mode once and runs its branch; Playing has none.
@@ -229,7 +228,7 @@ void present_and_pace() {
 }  // namespace
 
 void run_frame() {
-  take_window_event();                       // 1
+  take_window_event_or_rest();               // 1
   read_pointer();                            // 2
   update_aim();                              // 3
   lower_cooldown();                          // 4

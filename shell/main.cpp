@@ -2,6 +2,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/page.h"
 #include "platform/window.h"
 #include "shell/command_line.h"
 #include "shell/program.h"

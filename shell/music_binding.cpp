@@ -11,6 +11,7 @@
 #include "game/music.h"
 #include "game/world.h"
 #include "modplayer/bassmod.h"
+#include "platform/files.h"
 #include "platform/library.h"
 #include "platform/window.h"
 
@@ -95,8 +96,7 @@ void bind_music() {
   if (!missing.empty()) {
     music = EntryPoints{};
     game.use_music = 0;
-    platform::error_box("Could not Initialize MOD Engine",
-                        library_file() + " lacks " + missing);
+    platform::error_box("Could not Initialize MOD Engine", library_file() + " lacks " + missing);
     return;
   }
   if (music.init(-1, 44100, 0) == 0) {
@@ -108,9 +108,12 @@ void bind_music() {
   game.use_music = 1;
 }
 
+// The modules lie in the program folder, as the library does; the library
+// opens UTF-8 names on every system.
 void play_music(const char* file_name) {
   if (!bound()) return;
-  music.music_load(0, file_name, 0, 0, 1);
+  const std::string path = platform::program_directory() + file_name;
+  music.music_load(0, path.c_str(), 0, 0, 1);
   music.music_play_ex(0, 1, 1);
 }
 
@@ -129,14 +132,10 @@ void pause_music(int paused) {
   }
 }
 
-int music_keep_alive() {
-  if (!bound()) return 0;
-  const unsigned active = music.music_is_active();
-  if (active == 0) {
-    stop_music();
-    play_music("intro.xm");
-  }
-  return static_cast<int>(active);
+void music_keep_alive() {
+  if (!bound() || music.music_is_active() != 0) return;
+  stop_music();
+  play_music("intro.xm");
 }
 
 // No stop comes first: the library ends its music itself when it is unloaded.

@@ -8,7 +8,7 @@ namespace sky {
 // when that fails.
 void bind_music();
 // On the attract pages: restarts the intro music when nothing plays.
-int music_keep_alive();
+void music_keep_alive();
 // Unloads the library at shut-down.
 void release_music();
 

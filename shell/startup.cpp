@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/input.h"
+#include "platform/page.h"
 #include "platform/random.h"
 #include "platform/sound.h"
 #include "platform/textured.h"
@@ -35,7 +36,7 @@ void end_services() {
 // The error box, or where the failure has none only a line on the standard
 // error, with the reason the platform gave.
 bool failure_exit(const char* message, bool box = true) {
-  platform::save_on_page_hide(nullptr);
+  platform::save_on_leaving(nullptr);
   if (box) {
     platform::error_box(message, platform::failure_reason());
   } else {
@@ -57,7 +58,7 @@ bool quit_exit() {
 bool start_up() {
   status = 0;
   zero_world();
-  platform::windows_init();
+  if (!platform::windows_init()) return failure_exit("could not start the game's windows", false);
   platform::random_seed(platform::ticks_ms());
   choose_data_folder();
   read_settings();
@@ -66,7 +67,7 @@ bool start_up() {
   if (run_launcher() == LauncherResult::Quit) return quit_exit();
   // A browser's page may be closed at any moment without a word to the
   // program: it saves at once as it hides.
-  platform::save_on_page_hide(write_settings);
+  platform::save_on_leaving(write_settings);
   if (game.use_music != 0) bind_music();
   if (!platform::display_init() || !platform::textured_init()) {
     return failure_exit("Could Not Initialize DirectX 3D Hardware");
@@ -98,7 +99,7 @@ bool start_up() {
 
 void shut_down() {
   write_settings();
-  platform::save_on_page_hide(nullptr);
+  platform::save_on_leaving(nullptr);
   platform::display_close_window();
   if (game.use_music != 0) release_music();
   end_services();

@@ -228,8 +228,6 @@ void clear_screen(Pixel colour) {
   store().tiles.cleared(colour & 0x00FFFFFFU);
 }
 
-void begin_plot() {}
-
 void plot(int x, int y, std::uint32_t packed_rgb) {
   // The stars always lie on the screen; the test only keeps a stray
   // coordinate from writing outside the buffer.
@@ -244,8 +242,6 @@ void plot(int x, int y, std::uint32_t packed_rgb) {
   op.colour = (r << 16) | (g << 8) | b;
   store().tiles.drawn(op);
 }
-
-void end_plot() {}
 
 std::span<const Pixel> frame_buffer() {
   store().tiles.paint();

@@ -55,9 +55,6 @@ bool textured_from_picture(int id) {
   return true;
 }
 
-void textured_begin() {}
-void textured_end() {}
-
 void textured_draw(int id, int x, int y, int degrees, int alpha) {
   if (id < 0 || id >= texture_slots || alpha <= 0) return;
   const Texture& texture = textures()[static_cast<std::size_t>(id)];

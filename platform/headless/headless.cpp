@@ -24,7 +24,9 @@
 #include "platform/common/prng.h"
 #include "platform/common/viewport.h"
 #include "platform/display.h"
+#include "platform/files.h"
 #include "platform/input.h"
+#include "platform/page.h"
 #include "platform/pictures.h"
 #include "platform/random.h"
 #include "platform/sound.h"
@@ -199,7 +201,7 @@ WindowEvent take_window_event() {
 bool in_page() {
   return st().in_page;
 }
-void save_on_page_hide(void (*save)()) {
+void save_on_leaving(void (*save)()) {
   st().hide_save = save;
 }
 void show_paused(bool paused) {

@@ -4,7 +4,8 @@
 
 #include <string>
 
-#include "platform/window.h"
+#include "platform/files.h"
+#include "platform/page.h"
 
 namespace platform {
 
@@ -14,7 +15,7 @@ bool in_page() {
 bool take_page_hidden() {
   return false;
 }
-void save_on_page_hide(void (* /*save*/)()) {}
+void save_on_leaving(void (* /*save*/)()) {}
 void show_paused(bool /*paused*/) {}
 void keep_written_files() {}
 int sync_file(int fd) {

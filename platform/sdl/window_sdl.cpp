@@ -99,7 +99,8 @@ bool windows_init() {
   }
   // The game's main is its own, not SDL's (SDL_main), which would say this.
   SDL_SetMainReady();
-  const bool ready = SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) == 0;
+  sdl::begin_call();
+  if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return sdl::note_sdl_failure("SDL_Init");
   catch_hangup();
   // The desktop is joined once, for the launcher and the game window alike:
   // joining it again after the launcher closed took about 100 ms. Without a
@@ -107,7 +108,7 @@ bool windows_init() {
   sdl::video_init();
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   sdl::gamepads_update();
-  return ready;
+  return true;
 }
 
 void windows_shutdown() {

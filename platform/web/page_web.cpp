@@ -8,7 +8,8 @@
 
 #include <string>
 
-#include "platform/window.h"
+#include "platform/files.h"
+#include "platform/page.h"
 
 // The page's hides since it loaded (pre.js counts them).
 EM_JS(int, page_hides, (), { return Module.skywardHides; });
@@ -108,7 +109,7 @@ bool take_page_hidden() {
   return true;
 }
 
-void save_on_page_hide(void (*save)()) {
+void save_on_leaving(void (*save)()) {
   hide_save = save;
 }
 

@@ -3,7 +3,7 @@
 
 #include "platform/common/failure.h"
 #include "platform/library.h"
-#include "platform/windows/wide.h"
+#include "platform/wide_names.h"
 
 namespace platform {
 namespace {
@@ -36,9 +36,9 @@ Library* library_open(const std::string& path) {
   forget_failure();
   // The folder of the library is searched for the libraries it needs, so
   // that the DLLs beside the program are the ones it gets.
-  HMODULE handle = LoadLibraryExW(windows::wide(path).c_str(), nullptr,
-                                  LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR |
-                                      LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+  HMODULE handle =
+      LoadLibraryExW(windows::wide(path).c_str(), nullptr,
+                     LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
   if (handle == nullptr) {
     note_failure(path + ": " + message_of(GetLastError()));
     return nullptr;

@@ -8,7 +8,8 @@
 
 #include <string>
 
-#include "platform/window.h"
+#include "platform/files.h"
+#include "platform/page.h"
 
 namespace platform {
 namespace {
@@ -38,8 +39,8 @@ void open_listener() {
   kind.hInstance = program;
   kind.lpszClassName = L"SkywardSessionEnd";
   RegisterClassW(&kind);
-  listener = CreateWindowExW(0, kind.lpszClassName, L"Skyward", WS_OVERLAPPED, 0, 0, 0, 0,
-                             nullptr, nullptr, program, nullptr);
+  listener = CreateWindowExW(0, kind.lpszClassName, L"Skyward", WS_OVERLAPPED, 0, 0, 0, 0, nullptr,
+                             nullptr, program, nullptr);
 }
 
 }  // namespace
@@ -50,7 +51,7 @@ bool in_page() {
 bool take_page_hidden() {
   return false;
 }
-void save_on_page_hide(void (*save)()) {
+void save_on_leaving(void (*save)()) {
   session_save = save;
   if (save != nullptr && listener == nullptr) open_listener();
   if (save == nullptr && listener != nullptr) {

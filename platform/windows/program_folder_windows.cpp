@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "platform/window.h"
-#include "platform/windows/wide.h"
+#include "platform/files.h"
+#include "platform/wide_names.h"
 
 namespace platform {
 namespace {
@@ -27,7 +27,8 @@ std::wstring known_folder(REFKNOWNFOLDERID id) {
 std::wstring long_name(const std::wstring& folder) {
   std::wstring full(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD got = GetLongPathNameW(folder.c_str(), full.data(), static_cast<DWORD>(full.size()));
+    const DWORD got =
+        GetLongPathNameW(folder.c_str(), full.data(), static_cast<DWORD>(full.size()));
     if (got == 0) return {};
     if (got < full.size()) {
       full.resize(got);

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "platform/window.h"
+#include "platform/files.h"
 #include "shell/save/data_folder_system.h"
 #include "shell/save/save_error.h"
 

@@ -11,6 +11,9 @@
 
 namespace sky {
 
+// The settings file's name, wherever the folder is.
+inline constexpr const char* settings_file_name = "Skyward.dat";
+
 // Decides the folder, once at start-up, before the settings are read. The
 // program folder when it is not the system-wide install's, it belongs to the
 // player or root, neither its group nor others may write in it (another user

@@ -10,15 +10,13 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/window.h"
+#include "platform/files.h"
 #include "shell/save/data_folder_system.h"
 #include "shell/save/disk_calls.h"
 #include "shell/save/save_error.h"
 
 namespace sky {
 namespace {
-
-constexpr const char* settings_file_name = "Skyward.dat";
 
 // An absolute folder named by an environment variable, else empty.
 std::string absolute_from(const char* variable) {

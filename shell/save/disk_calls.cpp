@@ -3,6 +3,8 @@
 // exchanged them.
 #include "shell/save/disk_calls.h"
 
+#include <cerrno>
+
 namespace sky {
 namespace {
 
@@ -19,6 +21,21 @@ const DiskCalls& disk_calls() {
 
 void set_disk_calls(const DiskCalls& exchanged) {
   calls() = exchanged;
+}
+
+bool write_all(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t done = disk_calls().write(fd, data.data(), data.size());
+    if (done < 0 && errno == EINTR) continue;
+    if (done == 0) errno = EIO;
+    if (done <= 0) return false;
+    data.remove_prefix(static_cast<std::size_t>(done));
+  }
+  return true;
+}
+
+std::string temp_name(const std::string& path) {
+  return path + ".tmp";
 }
 
 }  // namespace sky

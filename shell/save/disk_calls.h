@@ -1,12 +1,16 @@
 // The system calls that put a saved file on disk, in one exchangeable table so
 // that a test can make one fail part of the way or see the order they come
-// in; and making the names in a folder last through a power cut.
+// in; reading a saved file whole; and making the names in a folder last
+// through a power cut. Each system has its part (disk_calls_posix.cpp,
+// windows/disk_calls.cpp); disk_calls.cpp is what they share.
 #pragma once
 
 #include <sys/types.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace sky {
 
@@ -24,8 +28,22 @@ DiskCalls real_disk_calls();
 const DiskCalls& disk_calls();
 void set_disk_calls(const DiskCalls& calls);
 
-// Opens a file for reading only; -1 with errno set where it cannot.
-int open_to_read(const std::string& path);
+// The whole of a plain file; nullopt when it does not exist, is not a plain
+// file or cannot be read.
+std::optional<std::string> read_whole_file(const std::string& path);
+// The whole of an open file from its start, wherever its offset is; nullopt
+// with errno set when it cannot be read (EBADF: it was opened for writing
+// only).
+std::optional<std::string> read_from_start(int fd);
+
+// Writes all of data through disk_calls().write; false with errno set when a
+// write fails.
+bool write_all(int fd, std::string_view data);
+
+// The one temporary name beside a file being saved, NAME.tmp. A save that is
+// cut short (a crash, a kill, a power cut) leaves it behind; the next save
+// reuses it, so there is never more than one.
+std::string temp_name(const std::string& path);
 
 // The folder part of a path, "." for a bare name.
 std::string folder_of(const std::string& path);

@@ -2,11 +2,14 @@
 #include "shell/save/disk_calls.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
+#include <cerrno>
 #include <cstdio>
 
-#include "platform/window.h"
+#include "platform/files.h"
 
 namespace sky {
 namespace {
@@ -22,8 +25,28 @@ DiskCalls real_disk_calls() {
   return {open_file, ::write, platform::sync_file, ::rename};
 }
 
-int open_to_read(const std::string& path) {
-  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+// O_NONBLOCK: a pipe or a device in the file's place is not waited on; only
+// a plain file is read.
+std::optional<std::string> read_whole_file(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  std::optional<std::string> text;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) text = read_from_start(fd);
+  ::close(fd);
+  return text;
+}
+
+std::optional<std::string> read_from_start(int fd) {
+  std::string text;
+  std::array<char, 4096> chunk{};
+  for (;;) {
+    const ssize_t got = ::pread(fd, chunk.data(), chunk.size(), static_cast<off_t>(text.size()));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return text;
+    text.append(chunk.data(), static_cast<std::size_t>(got));
+  }
 }
 
 std::string folder_of(const std::string& path) {

@@ -1,5 +1,6 @@
 #include "shell/save/save_error.h"
 
+#include <cerrno>
 #include <iostream>
 
 namespace sky {
@@ -37,6 +38,10 @@ std::error_code make_error_code(Refusal refusal) {
 
 std::error_code errno_code(int code) {
   return {code, std::generic_category()};
+}
+
+std::error_code last_error() {
+  return errno_code(errno);
 }
 
 void report_unsaved(const std::string& path, std::error_code why) {

@@ -22,6 +22,8 @@ std::error_code make_error_code(Refusal refusal);
 
 // The errno of a call that failed.
 std::error_code errno_code(int code);
+// errno as it is now, right after a call that failed.
+std::error_code last_error();
 
 // One line on stderr: "skyward: could not save PATH: REASON" after a failed
 // call, "skyward: not saving PATH: REASON" after a refusal.

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/pictures.h"
-#include "platform/window.h"
 #include "shell/save/data_folder.h"
 #include "shell/save/file_rewrite.h"
 #include "shell/save/save_error.h"

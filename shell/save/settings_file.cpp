@@ -1,13 +1,7 @@
 #include "shell/save/settings_file.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
-#include <cerrno>
 #include <optional>
 
-#include "platform/window.h"
 #include "shell/save/disk_calls.h"
 #include "shell/save/file_rewrite.h"
 #include "shell/save/settings_text.h"
@@ -27,18 +21,12 @@ struct State {
 
 State state;
 
-std::optional<std::string> read_whole(int fd) {
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  std::string text;
-  std::array<char, 4096> chunk{};
-  for (;;) {
-    const auto got = ::read(fd, chunk.data(), chunk.size());
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    if (got == 0) return text;
-    text.append(chunk.data(), static_cast<std::size_t>(got));
-  }
+// The text ends at its first zero byte, as the zero-terminated copy in
+// memory always did.
+std::string up_to_zero(std::string text) {
+  const std::size_t end = text.find('\0');
+  if (end != std::string::npos) text.resize(end);
+  return text;
 }
 
 bool finish_writing(std::error_code& error) {
@@ -57,30 +45,31 @@ void reset() {
 
 }  // namespace
 
-bool settings_open(const std::string& name) {
+bool settings_open(const std::string& path) {
   settings_close();
-  platform::enter_program_directory();
-  const int fd = open_to_read(name);
-  if (fd < 0) return false;
-  std::optional<std::string> text = read_whole(fd);
-  ::close(fd);
+  std::optional<std::string> text = read_whole_file(path);
   if (!text) return false;
-  // The text ends at its first zero byte, as the zero-terminated copy in
-  // memory always did.
-  const std::size_t end = text->find('\0');
-  if (end != std::string::npos) text->resize(end);
   state.mode = Mode::Reading;
-  state.text = std::move(*text);
+  state.text = up_to_zero(std::move(*text));
   return true;
 }
 
-bool settings_create(const std::string& name, std::error_code& error) {
+bool settings_create(const std::string& path, std::error_code& error) {
   settings_close();
-  platform::enter_program_directory();
-  state.rewrite = begin_rewrite(name, error);
+  state.rewrite = begin_rewrite(path, error);
   if (!state.rewrite) return false;
   state.mode = Mode::Writing;
   return true;
+}
+
+std::int32_t settings_replaced_integer(std::string_view group, std::string_view key,
+                                       std::int32_t fallback) {
+  if (state.mode != Mode::Writing) return fallback;
+  const std::optional<std::string> replaced = read_replaced(*state.rewrite);
+  if (!replaced) return fallback;
+  const std::string text = up_to_zero(*replaced);
+  const std::optional<std::size_t> keys = find_group(text, group);
+  return keys ? find_integer(text, *keys, key, fallback) : fallback;
 }
 
 bool settings_select_group(std::string_view name) {

@@ -9,23 +9,23 @@
 
 namespace sky {
 
-// Each opening makes the program directory the current directory first, so
-// relative names are resolved there. Opening or creating closes whatever was
+// Every path is the file's full name. Opening or creating closes whatever was
 // open before.
 
 // Reads the whole file into memory. False when it does not exist, is not a
 // plain file or cannot be read.
-bool settings_open(const std::string& name);
+bool settings_open(const std::string& path);
 
-// Starts writing the file anew. The old file stays untouched until
-// settings_close() has written the new one completely: the text goes to the
-// new file NAME.tmp beside it, which then replaces the old one in one step,
-// or, where the folder takes no new file, over the old file, whose bytes go
-// back if the write fails. A symbolic link of the player's own is written
-// through and kept, another user's is not followed; the file keeps its
-// permission bits. False when nothing can be written, with the reason in
-// error (see begin_rewrite). The writes go through disk_calls().
-bool settings_create(const std::string& name, std::error_code& error);
+// Starts writing the file anew, as a rewrite (file_rewrite.h): the old file
+// stays untouched until settings_close() has written the new one
+// completely. False when nothing can be written, with the reason in error.
+bool settings_create(const std::string& path, std::error_code& error);
+
+// Writing: the value of key in group of the file being replaced, as it stands
+// now that this save holds it (another copy of the game may have saved since
+// it was read); fallback where the file, the group or the key is not there.
+std::int32_t settings_replaced_integer(std::string_view group, std::string_view key,
+                                       std::int32_t fallback);
 
 // Reading: finds the group and remembers where its keys start (true when
 // found). Writing: writes the group line "[name]" (true). False with nothing

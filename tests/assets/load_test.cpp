@@ -79,7 +79,8 @@ TEST_F(LoadAssetsTest, EveryEmbeddedSpriteBecomesAPictureOfItsNumber) {
     const std::string name = "sprites/" + digits + (bmp ? ".bmp" : ".png");
     EXPECT_EQ(platform::picture_exists(n), !assets::find(name).empty()) << name;
   }
-  EXPECT_FALSE(platform::picture_exists(sky::id(sky::SpriteId::ScreenGrab)));
+  // The number the screenshot grabs the screen into is no asset's.
+  EXPECT_FALSE(platform::picture_exists(99));
 }
 
 // Each textured sprite, drawn unturned and opaque on a white screen, shows
@@ -93,9 +94,7 @@ TEST_F(LoadAssetsTest, TexturedSpritesAreRegisteredFromPictures6To8) {
     ASSERT_TRUE(platform::picture_exists(n));
     constexpr platform::Pixel white = 0xFFFFFF;
     platform::clear_screen(white);
-    platform::textured_begin();
     platform::textured_draw(n, 100, 100, 0, 255);
-    platform::textured_end();
     const auto source = platform::picture_pixels(n);
     const auto screen = platform::frame_buffer();
     int shown = 0;

@@ -325,9 +325,7 @@ TEST_F(FiringTest, BarrelOnlyOnAnIntactSite) {
   testing::install_stand_in_sprites();
   const auto barrel_drawn = [] {
     platform::clear_screen(0);
-    platform::textured_begin();
     draw_barrels();
-    platform::textured_end();
     const int x = 613 + 16;
     const int y = 383 + 16;
     return platform::frame_buffer()[static_cast<std::size_t>(y * platform::screen_width + x)] ==

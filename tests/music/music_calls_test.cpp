@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "game/world.h"
+#include "platform/files.h"
 #include "platform/headless.h"
 #include "shell/program.h"
 #include "tests/support/temp_dir.h"
@@ -27,8 +28,17 @@ using Calls = std::vector<std::string>;
 
 const std::string init_call = "Init -1 44100 0";
 const Calls stop_calls = {"MusicStop", "MusicFree"};
-const Calls play_intro = {"MusicLoad 0 intro.xm 0 0 1", "MusicPlayEx 0 1 1"};
-const Calls play_game = {"MusicLoad 0 game.xm 0 0 1", "MusicPlayEx 0 1 1"};
+// The modules are loaded by their full names in the program folder, whatever
+// the current folder is.
+Calls play(const char* module) {
+  return {"MusicLoad 0 " + platform::program_directory() + module + " 0 0 1", "MusicPlayEx 0 1 1"};
+}
+Calls play_intro() {
+  return play("intro.xm");
+}
+Calls play_game() {
+  return play("game.xm");
+}
 
 Calls joined(std::initializer_list<Calls> parts) {
   Calls all;
@@ -91,7 +101,7 @@ TEST_F(MusicCallsTest, StartUpBindsAndStartsTheIntroThenTheAttractPagesOnlyAsk) 
   ASSERT_TRUE(start_up());
   EXPECT_EQ(game.use_music, 1);
   EXPECT_TRUE(headless::error_boxes().empty());
-  EXPECT_EQ(take_calls(), joined({{init_call}, stop_calls, play_intro}));
+  EXPECT_EQ(take_calls(), joined({{init_call}, stop_calls, play_intro()}));
   testing::run_frames(3);
   EXPECT_EQ(take_calls(), Calls(3, "MusicIsActive"));
   shut_down();
@@ -101,7 +111,7 @@ TEST_F(MusicCallsTest, MissingIntroIsTriedAgainInEveryAttractFrame) {
   install_library(FAKE_RECORDING_LIBRARY);
   ASSERT_TRUE(start_up());
   take_calls();
-  const Calls retry = joined({{"MusicIsActive"}, stop_calls, play_intro});
+  const Calls retry = joined({{"MusicIsActive"}, stop_calls, play_intro()});
   testing::run_frames(3);
   EXPECT_EQ(take_calls(), joined({retry, retry, retry}));
   EXPECT_EQ(game.mode, GameMode::TodaysBestPage);
@@ -116,7 +126,7 @@ TEST_F(MusicCallsTest, NewGameSwitchesToTheGameMusicAndTheGameDoesNotAsk) {
   start_with_music();
   start_game();
   EXPECT_EQ(game.mode, GameMode::GetReady);
-  EXPECT_EQ(take_calls(), joined({stop_calls, play_game}));
+  EXPECT_EQ(take_calls(), joined({stop_calls, play_game()}));
   // A button still held in GetReady starts nothing; no keep-alive in a game.
   headless::set_mouse(300, 200, true, false);
   testing::run_frames(5);
@@ -144,7 +154,7 @@ TEST_F(MusicCallsTest, GameMusicStartsAgainOnlyWhenStageTenToFiftyInTensIsReache
     run_frame();
     ASSERT_EQ(game.mode, GameMode::MissionComplete) << c.new_stage;
     ASSERT_EQ(game.stage, c.new_stage);
-    EXPECT_EQ(take_calls(), c.restarts ? joined({stop_calls, play_game}) : Calls{})
+    EXPECT_EQ(take_calls(), c.restarts ? joined({stop_calls, play_game()}) : Calls{})
         << "stage " << c.new_stage;
   }
   shut_down();
@@ -167,7 +177,7 @@ TEST_F(MusicCallsTest, LostGameIsSilentThenTheIntroReturnsWithTheAttractPages) {
   headless::advance_ms(6001);
   run_frame();
   ASSERT_EQ(game.mode, GameMode::TodaysBestPage);
-  EXPECT_EQ(take_calls(), joined({stop_calls, play_intro, {"MusicIsActive"}}));
+  EXPECT_EQ(take_calls(), joined({stop_calls, play_intro(), {"MusicIsActive"}}));
   shut_down();
 }
 

@@ -118,9 +118,7 @@ TEST_F(PicturesTest, NearBlackPixelsAreTransparentLikeOnA16BitScreen) {
 
 TEST_F(PicturesTest, PlotPacksRedGreenBlueAndGrabCopiesTheScreen) {
   platform::clear_screen(0);
-  platform::begin_plot();
   platform::plot(3, 4, 10 + 256 * 20 + 65536 * 30);
-  platform::end_plot();
   EXPECT_EQ(at(3, 4), 0x0A141EU);
   platform::grab_screen(99, 0, 0, 640, 480);
   ASSERT_EQ(platform::picture_width(99), 640);
@@ -136,9 +134,7 @@ TEST_F(PicturesTest, TexturedSpritesTurnClockwiseAboutTheirCentre) {
   platform::picture_from_pixels(6, 32, 32, px);
   ASSERT_TRUE(platform::textured_from_picture(6));
   platform::clear_screen(0);
-  platform::textured_begin();
   platform::textured_draw(6, 100, 100, 0, 255);
-  platform::textured_end();
   EXPECT_EQ(at(116, 104), red);  // upright: above the centre
   platform::clear_screen(0);
   platform::textured_draw(6, 100, 100, 90, 255);

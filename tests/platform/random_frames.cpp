@@ -250,12 +250,10 @@ void RandomFrames::draw(const Turned& t) {
 }
 
 void RandomFrames::draw(const Stars& s) {
-  platform::begin_plot();
   for (const Star& star : s.stars) {
     platform::plot(star.x, star.y, star.packed_rgb);
     plain_.plot(star.x, star.y, star.packed_rgb);
   }
-  platform::end_plot();
 }
 
 // A picture stored again keeps its size mostly, so only its version tells

@@ -185,7 +185,7 @@ TEST_F(SettingsWriteTest, ReplacesTheFileAndReadsBackWhatItWrote) {
 }
 
 TEST_F(SettingsWriteTest, FailedWriteKeepsTheOldFileAndSaysWhy) {
-  const std::string old = "[Game Data]\r\nHiScore = 99999\r\n";
+  const std::string old = "[Game Data]\r\nHiScore = 100\r\n";
   const std::string full = "skyward: could not save PATH: No space left on device";
   game.hi_score = 4855;  // 73 bytes to write
   game.full_screen = game.use_audio = game.use_music = 1;
@@ -268,7 +268,7 @@ using testing::owner_of;
 using testing::seal_folders;
 using testing::set_owner;
 
-const std::string old_text = "[Game Data]\r\nHiScore = 99999\r\n";
+const std::string old_text = "[Game Data]\r\nHiScore = 1000\r\n";
 const std::string new_text =
     "[Game Data]\r\nHiScore = 31337\r\nFullScreen = 0\r\nUseAudio = 1\r\nUseMusic = 0\r\n";
 

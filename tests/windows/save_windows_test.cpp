@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/windows/wide.h"
+#include "platform/wide_names.h"
 #include "shell/save/data_folder.h"
 #include "shell/save/disk_calls.h"
 #include "shell/save/file_rewrite.h"
@@ -84,9 +84,7 @@ TEST_F(SaveWindowsTest, RefusedSavesKeepTheOldFileAndSayWhy) {
        },
        errno_code(EACCES)},
       {"a folder in the temporary name's place",
-       [](const std::string& file) {
-         CreateDirectoryW(wide(file + ".tmp").c_str(), nullptr);
-       },
+       [](const std::string& file) { CreateDirectoryW(wide(file + ".tmp").c_str(), nullptr); },
        make_error_code(Refusal::TempNameTaken)},
       {"a full disk",
        [](const std::string&) {

@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/window.h"
-#include "platform/windows/wide.h"
+#include "platform/files.h"
+#include "platform/wide_names.h"
 #include "shell/save/data_folder_system.h"
 #include "shell/save/save_error.h"
 
@@ -22,8 +22,6 @@ namespace {
 
 using platform::windows::utf8;
 using platform::windows::wide;
-
-constexpr const char* settings_file_name = "Skyward.dat";
 
 // Whether a new file can be made in the folder, found by making one: the
 // folder's access list, a read-only medium and a virtualised folder all

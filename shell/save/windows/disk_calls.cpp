@@ -8,11 +8,12 @@
 #include <sys/stat.h>
 #include <windows.h>
 
+#include <array>
 #include <cerrno>
 #include <climits>
 
-#include "platform/window.h"
-#include "platform/windows/wide.h"
+#include "platform/files.h"
+#include "platform/wide_names.h"
 
 namespace sky {
 namespace {
@@ -25,8 +26,8 @@ using platform::windows::wide;
 int open_file(const char* path, int flags, mode_t mode) {
   const int share = (flags & (_O_WRONLY | _O_RDWR)) != 0 ? _SH_DENYRW : _SH_DENYWR;
   int fd = -1;
-  const errno_t failed = _wsopen_s(&fd, wide(path).c_str(), flags | _O_BINARY | _O_NOINHERIT,
-                                   share, mode & (_S_IREAD | _S_IWRITE));
+  const errno_t failed = _wsopen_s(&fd, wide(path).c_str(), flags | _O_BINARY | _O_NOINHERIT, share,
+                                   mode & (_S_IREAD | _S_IWRITE));
   if (failed != 0) {
     errno = failed;
     return -1;
@@ -56,8 +57,26 @@ DiskCalls real_disk_calls() {
   return {open_file, write_file, platform::sync_file, replace_file};
 }
 
-int open_to_read(const std::string& path) {
-  return open_file(path.c_str(), _O_RDONLY, 0);
+std::optional<std::string> read_whole_file(const std::string& path) {
+  const int fd = open_file(path.c_str(), _O_RDONLY, 0);
+  if (fd < 0) return std::nullopt;
+  struct _stat64 info {};
+  std::optional<std::string> text;
+  if (_fstat64(fd, &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFREG) text = read_from_start(fd);
+  _close(fd);
+  return text;
+}
+
+std::optional<std::string> read_from_start(int fd) {
+  if (_lseeki64(fd, 0, SEEK_SET) != 0) return std::nullopt;
+  std::string text;
+  std::array<char, 4096> chunk{};
+  for (;;) {
+    const int got = _read(fd, chunk.data(), static_cast<unsigned>(chunk.size()));
+    if (got < 0) return std::nullopt;
+    if (got == 0) return text;
+    text.append(chunk.data(), static_cast<std::size_t>(got));
+  }
 }
 
 std::string folder_of(const std::string& path) {

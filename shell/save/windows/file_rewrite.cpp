@@ -10,32 +10,17 @@
 
 #include <cerrno>
 
-#include "platform/windows/wide.h"
+#include "platform/wide_names.h"
 #include "shell/save/disk_calls.h"
 #include "shell/save/save_error.h"
-#include "shell/save/temp_file.h"
 
 namespace sky {
 namespace {
 
 using platform::windows::wide;
 
-std::error_code last_error() {
-  return errno_code(errno);
-}
-
 std::error_code windows_error() {
   return errno_code(platform::windows::errno_of(GetLastError()));
-}
-
-bool write_all(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t done = disk_calls().write(fd, data.data(), data.size());
-    if (done == 0) errno = EIO;
-    if (done <= 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(done));
-  }
-  return true;
 }
 
 // NAME.tmp, emptied, for this save alone (nobody else may open it while it
@@ -47,8 +32,8 @@ int open_new(const std::string& temp_path, std::error_code& error) {
     error = Refusal::TempNameTaken;
     return -1;
   }
-  const int fd = disk_calls().open(temp_path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC,
-                                   _S_IREAD | _S_IWRITE);
+  const int fd =
+      disk_calls().open(temp_path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC, _S_IREAD | _S_IWRITE);
   if (fd >= 0) return fd;
   error = errno == EACCES && seen != INVALID_FILE_ATTRIBUTES
               ? make_error_code(Refusal::SavingElsewhere)
@@ -57,10 +42,6 @@ int open_new(const std::string& temp_path, std::error_code& error) {
 }
 
 }  // namespace
-
-std::string temp_name(const std::string& path) {
-  return path + ".tmp";
-}
 
 std::optional<Rewrite> begin_rewrite(const std::string& name, std::error_code& error) {
   error.clear();
@@ -82,8 +63,10 @@ std::optional<Rewrite> begin_rewrite(const std::string& name, std::error_code& e
   } else {
     // Opening the old file for writing is the one true test of whether the
     // player may change it; it stays open, so that no one else changes it
-    // before the new file takes its place.
-    r.old_fd = disk_calls().open(name.c_str(), _O_WRONLY, 0);
+    // before the new file takes its place. It is read through the same
+    // handle where the player may read it: no second opening of it could.
+    r.old_fd = disk_calls().open(name.c_str(), _O_RDWR, 0);
+    if (r.old_fd < 0) r.old_fd = disk_calls().open(name.c_str(), _O_WRONLY, 0);
     if (r.old_fd < 0) {
       error = last_error();
       return std::nullopt;
@@ -93,6 +76,10 @@ std::optional<Rewrite> begin_rewrite(const std::string& name, std::error_code& e
   if (r.new_fd >= 0) return r;
   if (r.old_fd >= 0) _close(r.old_fd);
   return std::nullopt;
+}
+
+std::optional<std::string> read_replaced(const Rewrite& r) {
+  return r.old_fd < 0 ? read_whole_file(r.path) : read_from_start(r.old_fd);
 }
 
 bool finish_rewrite(Rewrite& r, std::string_view text, std::error_code& error) {

@@ -1,7 +1,8 @@
 // The game keeps every path and text as UTF-8; Windows takes file names in
 // UTF-16 through its wide-character calls, which are the only ones that reach
 // any name (a player called "Zoë" has a profile folder no narrow call opens
-// under most code pages).
+// under most code pages). Windows only: the platform's Windows files and the
+// saves' (shell/save/windows/) share it.
 #pragma once
 
 #include <string>

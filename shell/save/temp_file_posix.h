@@ -1,6 +1,6 @@
-// The one temporary name beside a file being saved, NAME.tmp. A save that is
-// cut short (a crash, a kill, a power cut) leaves it behind; the next save
-// reuses it, so there is never more than one.
+// The one temporary file beside a file being saved on POSIX systems,
+// NAME.tmp (temp_name()): opened safely whatever may lie there, and locked
+// while a save holds it.
 #pragma once
 
 #include <sys/stat.h>
@@ -9,9 +9,6 @@
 #include <system_error>
 
 namespace sky {
-
-// NAME.tmp for the file path.
-std::string temp_name(const std::string& path);
 
 // Opens temp_path for writing, empty and locked, with the owner, group and
 // permission bits of the old file (nullptr for a first file: the bits a plain

@@ -1,3 +1,18 @@
+// The whole-file rewrite on Linux and other POSIX systems.
+//
+// A symbolic link of the player's own (the effective user's) is followed to
+// the file it names (which need not exist yet) and stays a link; a link
+// another user owns, anywhere in a chain of links, is not followed, and
+// nothing is written. The new text goes to the one temporary name NAME.tmp
+// beside the file (temp_file_posix.h), locked while this save holds it. The
+// new file keeps the old one's permission bits, owner and group and, where it
+// has several names, its identity: where the folder cannot take a new file
+// with those, or has no room for one, or NAME.tmp cannot be used, the old file
+// is rewritten in place. Where the disk has no room for the new file beside
+// the old one, or the folder refuses the rename (a file bind-mounted onto the
+// name gives EBUSY), the old file is rewritten in place too. A rewrite in
+// place starts only once the old bytes are read, to put them back if it
+// fails: a file the player may not read (mode 0200) is left as it is.
 #include "shell/save/file_rewrite.h"
 
 #include <fcntl.h>
@@ -7,20 +22,16 @@
 #include <array>
 #include <cerrno>
 
-#include "platform/window.h"
+#include "platform/files.h"
 #include "shell/save/disk_calls.h"
 #include "shell/save/save_error.h"
-#include "shell/save/temp_file.h"
+#include "shell/save/temp_file_posix.h"
 
 namespace sky {
 namespace {
 
 // As many links in a row as the system itself follows before it gives up.
 constexpr int max_links = 40;
-
-std::error_code last_error() {
-  return errno_code(errno);
-}
 
 std::optional<std::string> link_target(const std::string& path, std::error_code& error) {
   std::array<char, 4096> buffer{};
@@ -71,30 +82,6 @@ int open_old(const std::string& path) {
   return fd >= 0 ? fd : disk_calls().open(path.c_str(), O_WRONLY | flags, 0);
 }
 
-bool write_all(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t done = disk_calls().write(fd, data.data(), data.size());
-    if (done < 0 && errno == EINTR) continue;
-    if (done == 0) errno = EIO;
-    if (done <= 0) return false;
-    data.remove_prefix(static_cast<std::size_t>(done));
-  }
-  return true;
-}
-
-// The whole file from its start; nullopt where it cannot be read.
-std::optional<std::string> read_all(int fd) {
-  std::string text;
-  std::array<char, 4096> chunk{};
-  for (;;) {
-    const ssize_t got = ::pread(fd, chunk.data(), chunk.size(), static_cast<off_t>(text.size()));
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    if (got == 0) return text;
-    text.append(chunk.data(), static_cast<std::size_t>(got));
-  }
-}
-
 bool put_back(int fd, const std::string& old) {
   std::size_t done = 0;
   while (done < old.size()) {
@@ -113,7 +100,7 @@ bool put_back(int fd, const std::string& old) {
 // new text may not have. A file the player may write but not read (mode 0200)
 // is left as it is.
 bool finish_in_place(int fd, std::string_view text, std::error_code& error) {
-  const std::optional<std::string> old = read_all(fd);
+  const std::optional<std::string> old = read_from_start(fd);
   if (!old) {
     error = errno == EBADF ? make_error_code(Refusal::UnreadableInPlace) : last_error();
     return false;
@@ -216,6 +203,13 @@ std::optional<Rewrite> begin_rewrite(const std::string& name, std::error_code& e
     return std::nullopt;
   }
   return begin_over(*path, error);
+}
+
+// Read by name: once NAME.tmp is locked, every earlier save of another copy
+// has renamed its file into place, and the old file this save opened may be
+// one such save's predecessor.
+std::optional<std::string> read_replaced(const Rewrite& r) {
+  return read_whole_file(r.path);
 }
 
 bool finish_rewrite(Rewrite& r, std::string_view text, std::error_code& error) {

@@ -1,0 +1,25 @@
+// The browser's page, where the game runs in one, and the ends of a run that
+// come from outside with no frame after them. On the desktop there is no
+// page: in_page() and take_page_hidden() answer false, show_paused() does
+// nothing.
+#pragma once
+
+namespace platform {
+
+// True in a browser's page. The player leaves a page by closing its tab, and
+// the program may never hear of it; a page does not end when the run ends,
+// the launcher comes back.
+bool in_page();
+// True once after the page was hidden: another tab, the browser minimised,
+// the tab closing.
+bool take_page_hidden();
+// The save to run at once, from the system's own handler, when the run may
+// end with no frame after it: in a page, when the page is hidden or closed
+// (a page being closed runs no more frames of the game); on Windows, when
+// the session ends (logging off, shutting down). nullptr: none.
+void save_on_leaving(void (*save)());
+// Tells the page whether the game is paused, for it to say so outside the
+// picture and to offer its resume button.
+void show_paused(bool paused);
+
+}  // namespace platform
