@@ -155,6 +155,30 @@ class LinksTest(unittest.TestCase):
                 self.assertEqual(os.readlink(os.path.join(data, name)), os.path.join(kept, name))
             self.assertEqual(said(game), [])
 
+    def test_the_players_own_link_in_a_program_folder_only_root_may_change(self):
+        """The program folder is root's and no one else may change its names;
+        its Skyward.dat is the player's own link to a file the player keeps
+        elsewhere: the game saves there, through the link, which stays."""
+        for player in (0, NOBODY):
+            with self.subTest(player=player), XSession() as x:
+                game = self.program_folder(x, 0o755)
+                home = owned_folder(os.path.join(x.tmp, "home"), player)
+                kept = owned_folder(os.path.join(x.tmp, "kept"), player)
+                target = owned_file(os.path.join(kept, "Skyward.dat"),
+                                    b"[Game Data]\r\nHiScore = 7\r\n", player)
+                link = os.path.join(game, "Skyward.dat")
+                owned_link(target, link, player)
+                proc = x.start_game(game, {"HOME": home}, as_user(player))
+                x.wait_focus(x.wait_window(GAME_TITLE))
+                x.key("Escape")
+                self.assertEqual(x.wait_exit(proc), 0)
+                self.assertEqual(said(game), [])
+                self.assertEqual(os.readlink(link), target)
+                self.assertTrue(read(target).startswith(b"[Game Data]\r\nHiScore = 7\r\n"))
+                self.assertIn(b"FullScreen = ", read(target))
+                self.assertEqual(sorted(os.listdir(kept)), ["Skyward.dat"])
+                self.assertFalse(os.path.exists(os.path.join(home, ".local")))
+
 
 if __name__ == "__main__":
     unittest.main()
