@@ -3,7 +3,9 @@
 // the launcher's through; the refusal gives SKYWARD_REFUSAL as SDL's reason,
 // or no reason where that is unset. SDL_InitSubSystem leaves an unrelated
 // error text behind as it succeeds, which SDL itself does at times: a reason
-// said after a failure must not be that one.
+// said after a failure must not be that one. With SKYWARD_REFUSE_INIT set,
+// SDL_Init itself fails, as it does where SDL cannot start its event and timer
+// subsystems.
 #include <SDL.h>
 #include <dlfcn.h>
 
@@ -18,6 +20,12 @@ Function real(const char* name) {
 }
 
 }  // namespace
+
+extern "C" int SDL_Init(Uint32 flags) {
+  if (std::getenv("SKYWARD_REFUSE_INIT") != nullptr) return SDL_SetError("no events here");
+  static const auto init = real<int (*)(Uint32)>("SDL_Init");
+  return init(flags);
+}
 
 extern "C" int SDL_InitSubSystem(Uint32 flags) {
   static const auto init = real<int (*)(Uint32)>("SDL_InitSubSystem");

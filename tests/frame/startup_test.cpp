@@ -59,7 +59,10 @@ TEST(StartupTest, FailuresShowTheirMessageAndEndOrGoOn) {
     const std::vector<std::string>& lines = headless::failure_lines();
     ASSERT_EQ(lines.size(), 3U);
     EXPECT_EQ(lines[0], "no settings dialog: no desktop");
-    EXPECT_EQ(lines[1].rfind("no music: " + dir.file(platform::library_file_name("bassmod")) + ": ", 0), 0U) << lines[1];
+    EXPECT_EQ(
+        lines[1].rfind("no music: " + dir.file(platform::library_file_name("bassmod")) + ": ", 0),
+        0U)
+        << lines[1];
     EXPECT_EQ(lines[2], c.line);
     if (c.runs) {
       EXPECT_EQ(game.use_audio, 0);  // the game goes on without sound effects
@@ -71,6 +74,22 @@ TEST(StartupTest, FailuresShowTheirMessageAndEndOrGoOn) {
       EXPECT_FALSE(std::filesystem::exists("Skyward.dat"));
     }
   }
+}
+
+// The windowing service comes first of all: without it there is no launcher,
+// no screen and nothing to save.
+TEST(StartupTest, WindowsThatCannotStartEndTheRunWithStatusOne) {
+  testing::TempDir dir;
+  headless::reset();
+  headless::fail(Service::Windows);
+  EXPECT_FALSE(start_up());
+  EXPECT_EQ(exit_status(), 1);
+  EXPECT_EQ(
+      headless::failure_lines(),
+      std::vector<std::string>{"could not start the game's windows: windows fails on request"});
+  EXPECT_TRUE(headless::error_boxes().empty());
+  EXPECT_FALSE(headless::display_is_open());
+  EXPECT_FALSE(std::filesystem::exists("Skyward.dat"));
 }
 
 TEST(StartupTest, OpensTheScreenAndStartsOnTheFirstAttractPage) {
