@@ -17,6 +17,12 @@ constexpr double two_over_pi = 0x1.45f306dc9c883p-1;
 constexpr double pio4 = 0x1.921fb54442d18p-1;
 constexpr double reduction_limit = 0x1p20;
 
+// The one float whose arc tangent lies so near halfway between two floats
+// (2^-59 of it away) that the double sum below cannot tell which way it
+// rounds; for every other float the sum rounds to the nearest.
+constexpr float halfway_argument = 0x1.1ad646p-4F;
+constexpr float halfway_atan = 0x1.1a6386p-4F;
+
 // atan(k / 8) for k = 0..8, each the double nearest the exact value.
 constexpr std::array<double, 9> atan_eighths = {
     0.0,
@@ -116,6 +122,8 @@ float cos(float x) {
 float atan(float x) {
   // Zeros keep their sign; NaN goes through.
   if (x == 0.0F || x != x) return x;
+  if (x == halfway_argument) return halfway_atan;
+  if (x == -halfway_argument) return -halfway_atan;
   const bool negative = x < 0.0F;
   double t = negative ? -static_cast<double>(x) : static_cast<double>(x);
   // atan(t) = pi/2 - atan(1/t); infinity becomes 0.

@@ -6,14 +6,14 @@
 
 namespace sky::trig {
 
-// Within 1 ULP of the exact value (almost always the nearest float) for
-// |x| < 2^20 radians; NaN beyond that, for infinities and for NaN. The game's
-// arguments are within +-3.15.
+// The float nearest the exact value for |x| <= 3.2 radians (the game's
+// arguments are within +-3.15), within 1 ULP of it below 2^20; NaN from
+// there on, for infinities and for NaN.
 float sin(float x);
 float cos(float x);
 
-// Within 1 ULP of the exact value for every float; atan(+-inf) is the float
-// nearest +-pi/2, and NaN stays NaN.
+// The float nearest the exact value for every float; atan(+-inf) is the
+// float nearest +-pi/2, and NaN stays NaN.
 float atan(float x);
 
 }  // namespace sky::trig

@@ -1,12 +1,13 @@
 // The game's sine, cosine and arc tangent: over the arguments the game gives
-// them, within 1 ULP of the system's functions and of the exact value, and
-// the same bits on every platform.
+// them, the float nearest the exact value and within 1 ULP of the system's
+// functions, and the same bits on every platform.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 #include "game/trig.h"
@@ -123,7 +124,7 @@ TEST(TrigTest, WithinOneUlpOverTheGamesRanges) {
         s.what, static_cast<double>(s.from), static_cast<double>(s.to), s.stride, l.samples,
         static_cast<long long>(l.from_system), l.differ, static_cast<long long>(l.from_exact));
     EXPECT_LE(l.from_system, 1) << s.what << " at " << l.where;
-    EXPECT_LE(l.from_exact, 1) << s.what;
+    EXPECT_EQ(l.from_exact, 0) << s.what;
   }
 }
 
@@ -142,6 +143,8 @@ TEST(TrigTest, SpecialArguments) {
       {"atan +0", trig::atan(0.0F), 0.0F},
       {"atan -0", trig::atan(-0.0F), -0.0F},
       {"atan 1", trig::atan(1.0F), 0x1.921fb6p-1F},
+      {"atan nearest halfway", trig::atan(0x1.1ad646p-4F), 0x1.1a6386p-4F},
+      {"-atan nearest halfway", trig::atan(-0x1.1ad646p-4F), -0x1.1a6386p-4F},
       {"atan +inf", trig::atan(inf), 0x1.921fb6p+0F},
       {"atan -inf", trig::atan(-inf), -0x1.921fb6p+0F},
       // The reduction is exact below 2^20; beyond, and for infinities, NaN.
