@@ -1,10 +1,9 @@
 #include "game/aiming.h"
 
-#include <cmath>
-
 #include "game/asset_ids.h"
 #include "game/effects.h"
 #include "game/numeric.h"
+#include "game/trig.h"
 #include "platform/pictures.h"
 #include "platform/textured.h"
 
@@ -71,7 +70,7 @@ float angle_of(float dx, float dy) {
     if (dx < 0.0F) return -90.0F;
     return 0.0F;
   }
-  float r = std::atan(dx / dy) / radians_per_degree;
+  float r = trig::atan(dx / dy) / radians_per_degree;
   if (dy < 0.0F && dx > 0.0F) r += 180.0F;
   if (dy < 0.0F && dx < 0.0F) r += 180.0F;
   if (dy > 0.0F && dx < 0.0F) r += 360.0F;
@@ -121,8 +120,8 @@ void fire_shell(Cannon& cannon) {
   const float a = angle_of(static_cast<float>(game.cursor_x) - cannon.pivot_x,
                            static_cast<float>(game.cursor_y) - cannon.pivot_y);
   const auto speed = static_cast<float>(game.shell_speed);
-  shell.dx = std::sin(a * motion_radians_per_degree) * speed;
-  shell.dy = std::cos(a * motion_radians_per_degree) * speed;
+  shell.dx = trig::sin(a * motion_radians_per_degree) * speed;
+  shell.dy = trig::cos(a * motion_radians_per_degree) * speed;
   shell.angle = rotation_for(a);
   shell.alive = 1;
   game.fire_cooldown = cooldown_frames;

@@ -1,10 +1,10 @@
 #include "game/waves.h"
 
 #include <array>
-#include <cmath>
 #include <cstddef>
 
 #include "game/aiming.h"
+#include "game/trig.h"
 #include "game/world.h"
 #include "platform/random.h"
 
@@ -104,8 +104,8 @@ void build_meteor(Meteor& m, const StageRule& rule) {
   m.y = start_y;
   m.target_y = aim_y;
   const float a = angle_of(m.target_x - m.x, m.target_y - m.y);
-  m.dx = std::sin(a * motion_radians_per_degree) * m.speed;
-  m.dy = std::cos(a * motion_radians_per_degree) * m.speed;
+  m.dx = trig::sin(a * motion_radians_per_degree) * m.speed;
+  m.dy = trig::cos(a * motion_radians_per_degree) * m.speed;
   m.launched = 0;
   m.alive = 1;
 }
