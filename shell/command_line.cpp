@@ -18,8 +18,13 @@ constexpr std::string_view help_text =
     "fires the left cannon, the right button, X or a right shoulder the right one.\n"
     "P pauses, F12 saves the screen as screen.bmp, Alt+Enter switches between full\n"
     "screen and a window, Escape quits. The settings and the high score are kept in\n"
+#ifdef _WIN32
+    "Skyward.dat, beside the program where Windows lets the game write there and\n"
+    "it is not installed under Program Files, else in %APPDATA%\\Skyward\\.\n";
+#else
     "Skyward.dat, beside the program when only the player may write there, else in\n"
     "~/.local/share/skyward/ ($XDG_DATA_HOME/skyward/).\n";
+#endif
 
 bool is_option(std::string_view argument) {
   return argument.size() > 1 && argument.front() == '-';

@@ -1,8 +1,9 @@
 // The music library, bound at run time: loaded by file name from the program
-// directory (then through the system's library search), its eight entry points
-// looked up by name. Every caller tests game.use_music first; in addition the
-// entry points are forgotten when the binding fails, so the operations then do
-// nothing rather than call into a library that is not ready.
+// directory (then, but for Windows, through the system's library search), its
+// eight entry points looked up by name. Every caller tests game.use_music
+// first; in addition the entry points are forgotten when the binding fails, so
+// the operations then do nothing rather than call into a library that is not
+// ready.
 #include "shell/music_binding.h"
 
 #include <string>
@@ -67,13 +68,14 @@ bool bound() {
   return music.init != nullptr;
 }
 
-// The program folder first, then the system's search; where neither has it,
-// the reason said is the program folder's, where the game's own copy lies.
+// The program folder first, then the system's search where it has one;
+// where neither has it, the reason said is the program folder's, where the
+// game's own copy lies.
 platform::Library* open_library() {
   platform::Library* found = platform::library_open(platform::program_directory() + library_file());
   if (found != nullptr) return found;
   const std::string reason = platform::failure_reason();
-  found = platform::library_open(library_file());
+  if (platform::library_found_by_name) found = platform::library_open(library_file());
   if (found == nullptr) platform::say_failure("no music", reason);
   return found;
 }

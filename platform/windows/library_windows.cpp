@@ -22,6 +22,22 @@ std::string message_of(DWORD code) {
   return said.empty() ? "error " + std::to_string(code) : said;
 }
 
+// LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR refuses any path but a full one.
+std::wstring full_path(const std::string& path) {
+  const std::wstring given = windows::wide(path);
+  std::wstring full(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD got =
+        GetFullPathNameW(given.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (got == 0) return given;
+    if (got < full.size()) {
+      full.resize(got);
+      return full;
+    }
+    full.resize(got);
+  }
+}
+
 }  // namespace
 
 struct Library {
@@ -37,7 +53,7 @@ Library* library_open(const std::string& path) {
   // The folder of the library is searched for the libraries it needs, so
   // that the DLLs beside the program are the ones it gets.
   HMODULE handle =
-      LoadLibraryExW(windows::wide(path).c_str(), nullptr,
+      LoadLibraryExW(full_path(path).c_str(), nullptr,
                      LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
   if (handle == nullptr) {
     note_failure(path + ": " + message_of(GetLastError()));

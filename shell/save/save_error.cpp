@@ -49,4 +49,8 @@ void report_unsaved(const std::string& path, std::error_code why) {
   std::cerr << "skyward: " << verb << path << ": " << why.message() << '\n';
 }
 
+void report_unread(const std::string& path, std::error_code why) {
+  std::cerr << "skyward: could not read " << path << ": " << why.message() << '\n';
+}
+
 }  // namespace sky

@@ -28,6 +28,9 @@ std::error_code last_error();
 // One line on stderr: "skyward: could not save PATH: REASON" after a failed
 // call, "skyward: not saving PATH: REASON" after a refusal.
 void report_unsaved(const std::string& path, std::error_code why);
+// One line on stderr: "skyward: could not read PATH: REASON", for a file
+// that is there but could not be read.
+void report_unread(const std::string& path, std::error_code why);
 
 }  // namespace sky
 

@@ -59,5 +59,24 @@ TEST(CommandLineTest, OptionsAnswerAndEndOrTheGameStarts) {
   }
 }
 
+// The places of the settings file that --help names are those of the system
+// the game runs on.
+TEST(CommandLineTest, HelpNamesThisSystemsPlacesOfTheSettings) {
+#ifdef _WIN32
+  const char* place = "%APPDATA%\\Skyward\\";
+  const char* elsewhere = "~/.local/share";
+#else
+  const char* place = "~/.local/share/skyward/";
+  const char* elsewhere = "APPDATA";
+#endif
+  const std::vector<std::string_view> help = {"--help"};
+  std::ostringstream out;
+  std::ostringstream err;
+  read_command_line(help, out, err);
+  EXPECT_NE(out.str().find("Skyward.dat, beside the program"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find(place), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find(elsewhere), std::string::npos) << out.str();
+}
+
 }  // namespace
 }  // namespace sky

@@ -7,58 +7,36 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <optional>
 #include <string>
 
 #include "platform/wide_names.h"
 #include "shell/save/data_folder.h"
 #include "shell/save/disk_calls.h"
-#include "shell/save/file_rewrite.h"
 #include "shell/save/save_error.h"
-#include "tests/support/temp_dir.h"
+#include "tests/windows/save_files.h"
 
 namespace sky {
 namespace {
 
 using platform::windows::utf8;
 using platform::windows::wide;
+using testing::bytes_of;
+using testing::exists;
+using testing::make_file;
 
 const std::string old_text = "[Game Data]\r\nHiScore = 99999\r\n";
 const std::string new_text = "[Game Data]\r\nHiScore = 31337\r\nFullScreen = 0\r\n";
 
-std::string bytes_of(const std::string& name) {
-  return testing::file_bytes(std::filesystem::path(wide(name)));
-}
-
-void make_file(const std::string& name, const std::string& text) {
-  std::ofstream file(std::filesystem::path(wide(name)), std::ios::binary);
-  file << text;
-}
-
-bool exists(const std::string& name) {
-  return GetFileAttributesW(wide(name).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// True when the save was made; a failure always carries its reason.
 bool save(const std::string& name, std::error_code& error) {
-  std::optional<Rewrite> rewrite = begin_rewrite(name, error);
-  const bool made = rewrite && finish_rewrite(*rewrite, new_text, error);
-  EXPECT_NE(made, static_cast<bool>(error)) << name;
-  return made;
+  return testing::save(name, new_text, error);
 }
 
 class SaveWindowsTest : public ::testing::Test {
  protected:
   void TearDown() override { set_disk_calls(real_disk_calls()); }
-  testing::TempDir dir_;
-  // The folder's name holds letters no narrow code page of Windows has all
-  // of: only the wide calls reach it.
-  std::string folder_ = utf8(dir_.path().wstring()) + "\\Zoë Ωμέγα";
-  std::string file_ = folder_ + "\\Skyward.dat";
-
-  void SetUp() override { ASSERT_TRUE(CreateDirectoryW(wide(folder_).c_str(), nullptr)); }
+  // Only the wide calls reach the folder's name.
+  testing::WideFolder folder_;
+  const std::string& file_ = folder_.file();
 };
 
 TEST_F(SaveWindowsTest, NewAndReplacedFilesUnderAWideName) {

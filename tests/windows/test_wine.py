@@ -1,5 +1,5 @@
 """The Windows program under Wine, as a Windows player gets it: unpacked
-from its zip into a folder with a non-ASCII name, played (the launcher,
+from its zip into a folder with a non-ASCII name, its --help read, played (the launcher,
 GET READY, both cannons, F12, Escape), its files kept beside it and its record
 kept across a restart, its last choice saved as the session or its console ends; and
 installed by its installer, silently, into Program Files, saving into
@@ -101,6 +101,14 @@ class WineTest(unittest.TestCase):
         with WineSession() as w:
             exe = unpack(w, "Spiele von Zoë", LOW_RECORD)
             game = os.path.dirname(exe)
+
+            # --help, said in the console it was started from, names the
+            # Windows places of the settings, not the Linux ones.
+            self.assertEqual(w.wait_exit(w.start_exe(exe, ["--help"]), 60), 0)
+            help_text = w.output_of(exe)
+            self.assertIn("Skyward.dat, beside the program", help_text)
+            self.assertIn("%APPDATA%\\Skyward\\", help_text)
+            self.assertNotIn("~/.local/share", help_text)
 
             proc, window, screen = self.start_past_launcher(w, exe)
             w.key("space")

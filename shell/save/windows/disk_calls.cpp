@@ -1,5 +1,7 @@
 // The disk calls of a save on Windows: the C runtime's file calls on wide
-// file names, and the replacing rename of Windows itself.
+// file names, and the replacing rename of Windows itself; and the reading of
+// a saved file, which waits a little for a program that holds it
+// (busy_files.h).
 #include "shell/save/disk_calls.h"
 
 #include <fcntl.h>
@@ -14,6 +16,8 @@
 
 #include "platform/files.h"
 #include "platform/wide_names.h"
+#include "shell/save/save_error.h"
+#include "shell/save/windows/busy_files.h"
 
 namespace sky {
 namespace {
@@ -57,9 +61,20 @@ DiskCalls real_disk_calls() {
   return {open_file, write_file, platform::sync_file, replace_file};
 }
 
+// A file that is there but stays held past the wait is said on stderr: the
+// game then starts with the defaults rather than keep the player waiting at
+// a blank screen, and its save at the end, which waits for the file again,
+// still keeps the record the file holds.
 std::optional<std::string> read_whole_file(const std::string& path) {
-  const int fd = open_file(path.c_str(), _O_RDONLY, 0);
-  if (fd < 0) return std::nullopt;
+  const DWORD seen = GetFileAttributesW(wide(path).c_str());
+  if (seen == INVALID_FILE_ATTRIBUTES || (seen & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return std::nullopt;
+  }
+  int fd = -1;
+  if (!retry_while_busy([&] { return (fd = open_file(path.c_str(), _O_RDONLY, 0)) >= 0; })) {
+    if (errno != ENOENT) report_unread(path, last_error());
+    return std::nullopt;
+  }
   struct _stat64 info {};
   std::optional<std::string> text;
   if (_fstat64(fd, &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFREG) text = read_from_start(fd);
