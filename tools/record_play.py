@@ -31,7 +31,7 @@ ROOT = os.path.dirname(HERE)
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 import xsession  # noqa: E402
 
-WINDOWED = "[Game Data]\r\nHiScore = 4855\r\nFullScreen = 0\r\nUseAudio = 1\r\nUseMusic = 1\r\n"
+WINDOWED = "[Game Data]\r\nHiScore = 4855\r\nFullScreen = 0\r\nUseAudio = 1\r\nUseMusic = {}\r\n"
 RATE = 44100
 FRAME_BYTES = 4  # 16-bit stereo
 FULL_SCALE = 32767
@@ -61,12 +61,12 @@ def busy_play(x, origin, sound, until_seconds):
         step += 1
 
 
-def record(program_dir, seconds, attract_seconds, sound):
-    """Runs the program of program_dir and returns the second at which the
-    game was started."""
+def record(program_dir, seconds, attract_seconds, sound, music=True):
+    """Runs the program of program_dir, with the music on or off, and returns
+    the second at which the game was started."""
     xsession.PROGRAM_DIR = program_dir
     with xsession.XSession(1024, 768) as x:
-        game = x.program_copy(WINDOWED)
+        game = x.program_copy(WINDOWED.format(1 if music else 0))
         proc = x.start_game(game, env={"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": sound})
         window = x.wait_window(xsession.GAME_TITLE)
         origin = x.window_origin(window)

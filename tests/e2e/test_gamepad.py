@@ -11,7 +11,7 @@ import time
 import unittest
 
 import player
-from test_keyboard import icons_left
+from test_keyboard import cross_hair_at, icons_left
 from test_pause import Screen, left_icon
 from xsession import GAME_TITLE, LAUNCHER_TITLE, XSession, wait_for
 
@@ -119,13 +119,18 @@ class GamepadTest(unittest.TestCase):
             get_ready = player.wait_message(x, window, "GET READY", 150)
             self.assertFalse(player.message_shown(get_ready, "GAME OVER", 200))
 
-            # The stick moves the cross-hair (shown from GET READY on).
-            start = wait_for(lambda: player.cross_hair(player.window_picture(x, window)), 10,
-                             what="the cross-hair")
-            target = (start[0] + 100 if start[0] < 300 else start[0] - 100, start[1])
-            aim_with_stick(x, window, pad, target)
-            at = player.cross_hair(player.window_picture(x, window))
-            self.assertLessEqual(abs(at[0] - target[0]), 12)
+            # The stick moves the cross-hair (shown from GET READY on) along
+            # its axis, held until the cross-hair went 100 pixels.
+            start = wait_for(lambda: cross_hair_at(x, window), 10, what="the cross-hair")
+            way = 1 if start[0] < 300 else -1
+            pad.send(f"axis leftx {way * FULL_PUSH}")
+            try:
+                at = wait_for(lambda: (lambda p: p if p and (p[0] - start[0]) * way >= 100
+                                       else None)(cross_hair_at(x, window)),
+                              10, what="the cross-hair moved by the stick")
+            finally:
+                pad.send("axis leftx 0")
+            self.assertEqual(at[1], start[1])
 
             # A held shoulder keeps firing, once play has begun; each side
             # fires its own cannon.

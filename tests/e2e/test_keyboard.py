@@ -3,6 +3,7 @@ cross-hair, Z and X fire (a held Z keeps firing), Space and Enter start a game
 from an attract page and Alt+Enter does not; and a whole game with the
 keyboard alone, from the launcher to GAME OVER."""
 
+import signal
 import time
 import unittest
 
@@ -35,6 +36,22 @@ def wait_game(screen):
     wait_for(lambda: screen.icon_shown(left_icon(19)), 20, what="a new game")
 
 
+def tap_between_frames(x, proc, key):
+    """Presses and releases a key (held 30 ms) while the program is stopped:
+    it takes both in one look at its input, however slowly it runs, as a tap
+    between two frames."""
+    x.wait_focus(x.target)
+    proc.send_signal(signal.SIGSTOP)
+    try:
+        x.run(["xdotool", "keydown", key])
+        time.sleep(0.03)
+        x.run(["xdotool", "keyup", key])
+        # A reply to another client: the X server has sent the game both.
+        x.run(["xdotool", "getactivewindow"])
+    finally:
+        proc.send_signal(signal.SIGCONT)
+
+
 def cross_hair_at(x, window):
     return player.cross_hair(player.window_picture(x, window))
 
@@ -52,18 +69,23 @@ class KeyboardTest(unittest.TestCase):
             wait_game(screen)
             wait_for(lambda: cross_hair_at(x, window) == (300, 200), 20,
                      what="the cross-hair where the mouse is")
+            tapped = (300, 200)
 
-            # A tap moves a pixel or so; a held key goes on and speeds up.
-            for key, moved in (("Right", lambda p: p[0] > 300 and p[1] == 200),
-                               ("Down", lambda p: p[0] > 300 and p[1] > 200)):
-                x.key(key, hold_ms=30)
-                at = wait_for(lambda: (lambda p: p if p and moved(p) else None)(
+            # A tap between two frames moves one pixel; a held key goes on
+            # and speeds up.
+            for key, moved in (("Right", (301, 200)), ("Down", (301, 201))):
+                tap_between_frames(x, proc, key)
+                at = wait_for(lambda: (lambda p: p if p and p != tapped else None)(
                     cross_hair_at(x, window)), 10, what=f"the cross-hair moved by {key}")
-                self.assertLessEqual(max(at[0] - 300, at[1] - 200), 3, key)
-            tapped = at
-            x.hold_keys(["Left"], 500)
-            at = wait_for(lambda: (lambda p: p if p and p[0] < tapped[0] - 10 else None)(
-                cross_hair_at(x, window)), 10, what="the cross-hair moved by a held Left")
+                self.assertEqual(at, moved, key)
+                tapped = at
+            x.wait_focus(window)
+            x.run(["xdotool", "keydown", "Left"])
+            try:
+                at = wait_for(lambda: (lambda p: p if p and p[0] < tapped[0] - 10 else None)(
+                    cross_hair_at(x, window)), 10, what="the cross-hair moved by a held Left")
+            finally:
+                x.run(["xdotool", "keyup", "Left"])
             self.assertEqual(at[1], tapped[1])
             x.key("Escape")
             self.assertEqual(x.wait_exit(proc), 0)

@@ -9,12 +9,15 @@ import array
 import os
 import unittest
 
+from test_pause import in_pause_wait
 from xsession import GAME_TITLE, XSession, wait_for
 
 WINDOWED = "[Game Data]\r\nHiScore = 4855\r\nFullScreen = 0\r\nUseAudio = 1\r\nUseMusic = 1\r\n"
 BUILD_DIR = os.environ.get("SKYWARD_BUILD_DIR", "")
 BYTES_PER_SECOND = 44100 * 2 * 2  # 16-bit stereo
 LOUD_PEAK = 500
+# The sound device's buffer: 1024 samples of 16-bit stereo.
+DEVICE_BUFFER_BYTES = 1024 * 2 * 2
 
 
 def stand_in_library(variant):
@@ -98,8 +101,10 @@ class MusicTest(unittest.TestCase):
 
             wait_for(lambda: heard_from(0) >= LOUD_PEAK, 30, what="the intro music")
             x.key("p")
-            # A buffer mixed before the pause may still reach the file.
-            quiet_from = seconds_after(size(sound), 0.3)
+            wait_for(lambda: in_pause_wait(proc.pid), 20, what="the pause")
+            # The buffer the sound device was given before the pause may
+            # still reach the file.
+            quiet_from = size(sound) + DEVICE_BUFFER_BYTES
             seconds_after(quiet_from, 1.5)
             self.assertEqual(heard_from(quiet_from), 0, "music heard during the pause")
             x.key("p")

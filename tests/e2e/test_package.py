@@ -2,9 +2,10 @@
 "system", which debian/rules installs into the package): the layout of a
 Debian game package, the desktop's own checkers, and the installed game
 played by a player who may not write to its folder, whose settings and
-screenshot then live in their own home. The package itself (its control
-fields, lintian, installing and removing it) is checked by
-tools/check_package.sh."""
+screenshot then live in their own home; and the installed program keeping its
+files in the data folder for being in the system folder, which a copy of it
+elsewhere is not. The package itself (its control fields, lintian, installing
+and removing it) is checked by tools/check_package.sh."""
 
 import email.utils
 import os
@@ -20,6 +21,8 @@ import xml.etree.ElementTree as ElementTree
 from xsession import GAME_TITLE, XSession, wait_for
 
 BUILD_DIR = os.environ.get("SKYWARD_BUILD_DIR", "")
+# The folder whose program is the system-wide install's, as the build knows it.
+SYSTEM_FOLDER = os.environ.get("SKYWARD_SYSTEM_FOLDER", "")
 SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 PROGRAM_FOLDER = "usr/lib/games/skyward"
 ICON_SIZES = (32, 64, 128, 256)
@@ -47,6 +50,28 @@ def output(args, **kwargs):
     """Runs a checker; returns its exit status and everything it printed."""
     result = subprocess.run(args, capture_output=True, text=True, **kwargs)
     return result.returncode, result.stdout + result.stderr
+
+
+# Run by sh in a mount namespace of the program's own: the nearest folder on
+# the way to the system folder that exists gets an overlay (its changes in a
+# tmpfs), so that the rest of the way can be made without touching the
+# machine's folders; then the installed folder is bound onto the system
+# folder and the program started.
+IN_SYSTEM_FOLDER = r"""
+set -e
+installed=$1 system=$2 work=$3
+shift 3
+top=$system
+while [ ! -d "$top" ]; do top=$(dirname "$top"); done
+if [ "$top" != "$system" ]; then
+    mount -t tmpfs tmpfs "$work"
+    mkdir "$work/upper" "$work/work"
+    mount -t overlay overlay -o "lowerdir=$top,upperdir=$work/upper,workdir=$work/work" "$top"
+    mkdir -p "$system"
+fi
+mount --bind "$installed" "$system"
+exec "$@"
+"""
 
 
 def png_size(path):
@@ -190,6 +215,46 @@ class PackageTest(unittest.TestCase):
                 self.assertEqual(f.read(), DEFAULTS)
             self.assertEqual(os.stat(data).st_uid, os.stat(home).st_uid)
             self.assertEqual(sorted(os.listdir(folder)), before)
+
+    def test_only_the_system_folder_counts_as_the_system_install(self):
+        """The program of the system folder keeps its files in the player's
+        data folder even where it could keep them beside it (root may write
+        there): the folder counts by identity, so the installed folder counts
+        while it is the system folder, bound onto it, and its program started
+        by another name. A copy of the same program elsewhere keeps its files
+        beside it. Needs root, for the mounts."""
+        self.assertEqual(os.geteuid(), 0, "root binds the installed folder onto the system folder")
+        self.assertTrue(SYSTEM_FOLDER, "the build names no system folder")
+        installed = self.path(PROGRAM_FOLDER)
+        copy = os.path.join(self.tmp, "copy", "skyward")
+        shutil.copytree(installed, copy)
+        for what, folder, program, system_wide in (
+                ("installed", installed, self.path("usr/games/skyward"), True),
+                ("a copy", copy, os.path.join(copy, "skyward"), False)):
+            with self.subTest(what), XSession() as x:
+                home = os.path.join(x.tmp, "home")
+                logs = os.path.join(x.tmp, "game")
+                work = os.path.join(x.tmp, "mounts")
+                for made in (home, logs, work):
+                    os.makedirs(made)
+                env = dict(x.env, HOME=home)
+                for name in ("XDG_DATA_HOME", "XDG_RUNTIME_DIR"):
+                    env.pop(name, None)
+                with open(os.path.join(logs, "stdout.log"), "w") as log:
+                    proc = subprocess.Popen(
+                        ["unshare", "--mount", "--propagation", "private", "sh", "-c",
+                         IN_SYSTEM_FOLDER, "sh", installed, SYSTEM_FOLDER, work, program],
+                        cwd=home, env=env, stdout=log, stderr=subprocess.STDOUT)
+                x.procs.append(proc)
+                x.click_start_button()
+                x.wait_focus(x.wait_window(GAME_TITLE))
+                x.key("Escape")
+                self.assertEqual(x.wait_exit(proc), 0)
+                in_data_folder = os.path.join(home, ".local", "share", "skyward", "Skyward.dat")
+                beside = os.path.join(folder, "Skyward.dat")
+                self.addCleanup(lambda path=beside: os.path.exists(path) and os.remove(path))
+                self.assertEqual((os.path.exists(in_data_folder), os.path.exists(beside)),
+                                 (system_wide, not system_wide))
 
 
 if __name__ == "__main__":

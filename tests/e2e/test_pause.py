@@ -3,6 +3,7 @@ click made then neither starts a game on an attract page nor fires a shell in
 play; a button still held when the pause ends counts as held."""
 
 import os
+import platform
 import unittest
 
 from PIL import Image, ImageChops, ImageStat
@@ -13,9 +14,30 @@ WINDOWED = "[Game Data]\r\nHiScore = 4855\r\nFullScreen = 0\r\nUseAudio = 0\r\nU
 # The ammunition rows: 10 x 15 icons at y 462, the left row from x 5 rightwards,
 # the right row from x 625 leftwards, 10 pixels apart; a shot takes the last.
 AMMO_Y = 462
+# The pause looks at the input at least every 100 ms.
+PAUSE_WAIT_MS = 100
+# The number of the system call poll() on x86-64.
+POLL = 7
 with Image.open(os.path.join(os.path.dirname(__file__), "..", "..", "assets", "sprites",
                              "16.png")) as _icon:
     AMMO_ICON = _icon.convert("RGB")
+
+
+def in_pause_wait(pid):
+    """The program's main thread is blocked in the pause's wait for input:
+    poll() on its X connection with a limit of 1 to 100 ms. A starved game
+    shows no new frame either, but while it plays it never waits there: its
+    frames sleep, look at the X connection without waiting (a limit of 0) and
+    wait for the X server's replies with no limit (-1). SDL waits this way
+    while no joystick is plugged in."""
+    if platform.machine() != "x86_64":
+        raise AssertionError(f"the number of poll() on {platform.machine()} is not known here")
+    with open(f"/proc/{pid}/task/{pid}/syscall") as f:
+        fields = f.read().split()  # "running", or the call's number and arguments
+    if fields[0] != str(POLL):
+        return False
+    limit_ms = int(fields[3], 16)
+    return 0 < limit_ms <= PAUSE_WAIT_MS
 
 
 def left_icon(n):
@@ -49,14 +71,11 @@ class Screen:
         return max(ImageStat.Stat(ImageChops.difference(place, AMMO_ICON)).mean) < 4
 
     def wait_paused(self):
-        """Frames stop: two pictures in a row are the same."""
-        pictures = [self.picture()]
-
-        def still():
-            pictures.append(self.picture())
-            return pictures[-1] == pictures[-2]
-        wait_for(still, 20, what="the pause")
-        return pictures[-1]
+        """The program waits in its pause (see in_pause_wait); returns the
+        picture it shows there."""
+        pid = int(self.x.run(["xdotool", "getwindowpid", str(self.window)]))
+        wait_for(lambda: in_pause_wait(pid), 20, what="the pause")
+        return self.picture()
 
     def wait_running(self, paused):
         """Frames run again: the picture moved on from the paused one."""

@@ -22,7 +22,43 @@ ssize_t write_until_full(int fd, const void* data, std::size_t size) {
   return ::write(fd, data, now);
 }
 
+int failure_code = 0;
+
+// Each fails once with failure_code and puts the system's calls back.
+ssize_t write_failing(int /*fd*/, const void* /*data*/, std::size_t /*size*/) {
+  set_disk_calls(real_disk_calls());
+  errno = failure_code;
+  return -1;
+}
+int fsync_failing(int /*fd*/) {
+  set_disk_calls(real_disk_calls());
+  errno = failure_code;
+  return -1;
+}
+int rename_failing(const char* /*from*/, const char* /*to*/) {
+  set_disk_calls(real_disk_calls());
+  errno = failure_code;
+  return -1;
+}
+
 }  // namespace
+
+void fail_next(DiskCall call, int code) {
+  failure_code = code;
+  DiskCalls calls = real_disk_calls();
+  switch (call) {
+    case DiskCall::Write:
+      calls.write = write_failing;
+      break;
+    case DiskCall::Fsync:
+      calls.fsync = fsync_failing;
+      break;
+    case DiskCall::Rename:
+      calls.rename = rename_failing;
+      break;
+  }
+  set_disk_calls(calls);
+}
 
 void fill_disk_after(std::size_t room) {
   room_left = room;

@@ -1,5 +1,6 @@
 // The safe rewrite beneath the settings file and the screenshot: the order in
-// which a save reaches the disk, saves killed halfway, the old file's owner and
+// which a save reaches the disk, the failures after which the old file is
+// rewritten in place, saves killed halfway, the old file's owner and
 // bits taken from the file opened, and a file bind-mounted onto the name. The
 // saves run as the player (uid 65534 where the tests run as root). The suite
 // FileRewriteRootTest needs root: someone else's file, and mounts.
@@ -21,6 +22,8 @@
 
 #include "shell/save/disk_calls.h"
 #include "shell/save/file_rewrite.h"
+#include "shell/save/save_error.h"
+#include "tests/shell/disk_faults.h"
 #include "tests/shell/disk_log.h"
 #include "tests/shell/save_fixture.h"
 #include "tests/support/as_player.h"
@@ -117,6 +120,51 @@ TEST_F(FileRewriteTest, NewFileIsFlushedBeforeItTakesTheNameAndTheFolderAfter) {
     EXPECT_EQ(testing::disk_log_as_player(top.path().string(), [] { save_as_game_does(); }),
               c.expected);
     EXPECT_EQ(file_bytes("game/Skyward.dat"), new_text);
+  }
+}
+
+// Where the new file cannot take the old one's place, the old file takes the
+// new text in place for the reasons a second copy or the rename may be
+// refused while the old file's own blocks may still do; for any other reason
+// the save fails with it and the old file keeps its bytes. No temporary file
+// is left either way.
+TEST_F(FileRewriteTest, NewFileRefusedForSomeReasonsIsRewrittenInPlace) {
+  using testing::DiskCall;
+  struct FaultCase {
+    const char* what;
+    DiskCall call;  // of the new file: its first write, its flush or its rename
+    int code;
+    bool in_place;
+  };
+  const FaultCase cases[] = {
+      {"no room for a second copy", DiskCall::Write, ENOSPC, true},
+      {"the player's quota reached", DiskCall::Write, EDQUOT, true},
+      {"a file bind-mounted onto the name", DiskCall::Rename, EBUSY, true},
+      {"a folder made read-only since NAME.tmp was made", DiskCall::Rename, EACCES, true},
+      {"a sandbox that forbids renames", DiskCall::Rename, EPERM, true},
+      {"the name on another file system", DiskCall::Rename, EXDEV, true},
+      {"a disk error as the new file is written", DiskCall::Write, EIO, false},
+      {"a disk error as it is flushed", DiskCall::Fsync, EIO, false},
+      {"a read-only file system", DiskCall::Rename, EROFS, false},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Folder top;
+    make_folder("game", Owner::Player, 0755);
+    make_file("game/Skyward.dat", old_text, Owner::Player, 0644);
+    seal_folders();
+    testing::fail_next(c.call, c.code);
+    // 0: saved; 1: not saved, for the reason of the failed call.
+    const int result = testing::run_as_player([&] {
+      std::error_code error;
+      std::optional<Rewrite> rewrite = begin_rewrite("game/Skyward.dat", error);
+      if (rewrite && finish_rewrite(*rewrite, new_text, error)) return 0;
+      return error == errno_code(c.code) ? 1 : 2;
+    });
+    testing::use_real_disk_calls();
+    EXPECT_EQ(result, c.in_place ? 0 : 1);
+    EXPECT_EQ(file_bytes("game/Skyward.dat"), c.in_place ? new_text : old_text);
+    EXPECT_EQ(names_in("game"), Names{"Skyward.dat"});
   }
 }
 
