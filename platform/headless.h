@@ -94,6 +94,12 @@ void set_in_page(bool on);
 // The program counts as the system-wide install's (installed_system_wide()).
 void set_installed_system_wide(bool on);
 void hide_page();
+// The same hide, arriving with the n-th keyboard snapshot from now (in the
+// pause, while the game waits for P).
+void hide_page_after_snapshots(int n);
+// Another copy of the game saved the settings file, for the next
+// take_saved_elsewhere() (the test writes the file it saved).
+void save_elsewhere();
 // What the program told the page of its pause, in order (show_paused).
 const std::vector<bool>& paused_shown();
 int files_kept();

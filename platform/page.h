@@ -1,7 +1,7 @@
 // The browser's page, where the game runs in one, and the ends of a run that
 // come from outside with no frame after them. On the desktop there is no
-// page: in_page() and take_page_hidden() answer false, show_paused() does
-// nothing.
+// page: in_page(), take_page_hidden() and take_saved_elsewhere() answer
+// false, show_paused() does nothing.
 #pragma once
 
 namespace platform {
@@ -13,6 +13,11 @@ bool in_page();
 // True once after the page was hidden: another tab, the browser minimised,
 // the tab closing.
 bool take_page_hidden();
+// True once after another copy of the game (another tab of the page) saved
+// the settings file with a higher record: the data folder's Skyward.dat holds
+// it now. The page hears it from the other tab, or reads its storage again
+// as it shows.
+bool take_saved_elsewhere();
 // The save to run at once, from the system's own handler, when the run may
 // end with no frame after it: in a page, when the page is hidden or closed
 // (a page being closed runs no more frames of the game); on Windows, when

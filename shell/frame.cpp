@@ -135,6 +135,13 @@ void handle_global_keys() {
   if (platform::take_page_hidden() || pause) pause_game();
 }
 
+// After step 5: another tab of the page saved a higher record, which TOP
+// shows from now on. Taken after the pause of step 5, so that a tab hidden
+// (and paused) while the other saved shows the record as its game goes on.
+void learn_record_saved_elsewhere() {
+  if (platform::take_saved_elsewhere()) learn_saved_record();
+}
+
 // Step 6: the left button or a start control on an attract page.
 void new_game_check() {
   const bool on_page = on_attract_page(game.mode);
@@ -233,6 +240,7 @@ void run_frame() {
   update_aim();                              // 3
   lower_cooldown();                          // 4
   handle_global_keys();                      // 5
+  learn_record_saved_elsewhere();            // 5
   new_game_check();                          // 6
   fire_shells(pointer.left, pointer.right);  // 7
   clear_and_draw_stars();                    // 8

@@ -71,6 +71,7 @@ struct State {
   bool fire_right = false;
   bool start_pressed = false;
   int close_countdown = 0;  // snapshots until a close request arrives
+  int hide_countdown = 0;   // snapshots until the page hides
   int window_width = screen_width;
   int window_height = screen_height;
   std::deque<int> random_script;
@@ -91,6 +92,7 @@ struct State {
   bool in_page = false;
   bool system_wide = false;
   bool page_hidden = false;
+  bool saved_elsewhere = false;
   bool tap_left = false;
   bool tap_right = false;
   int files_kept = 0;
@@ -212,6 +214,11 @@ bool take_page_hidden() {
   st().page_hidden = false;
   return hidden;
 }
+bool take_saved_elsewhere() {
+  const bool saved = st().saved_elsewhere;
+  st().saved_elsewhere = false;
+  return saved;
+}
 void keep_written_files() {
   ++st().files_kept;
 }
@@ -291,6 +298,7 @@ void keyboard_snapshot() {
   State& s = st();
   ++s.snapshots;
   if (s.close_countdown > 0 && --s.close_countdown == 0) s.close_pending = true;
+  if (s.hide_countdown > 0 && --s.hide_countdown == 0) headless::hide_page();
   for (std::size_t k = 0; k < key_count; ++k) {
     if (!s.key_script[k].empty()) {
       s.key_down[k] = s.key_script[k].front();
@@ -480,6 +488,12 @@ void set_in_page(bool on) {
 void hide_page() {
   st().page_hidden = true;
   if (st().hide_save != nullptr) st().hide_save();
+}
+void save_elsewhere() {
+  st().saved_elsewhere = true;
+}
+void hide_page_after_snapshots(int n) {
+  st().hide_countdown = n;
 }
 int files_kept() {
   return st().files_kept;

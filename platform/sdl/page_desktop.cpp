@@ -15,6 +15,9 @@ bool in_page() {
 bool take_page_hidden() {
   return false;
 }
+bool take_saved_elsewhere() {
+  return false;
+}
 void save_on_leaving(void (* /*save*/)()) {}
 void show_paused(bool /*paused*/) {}
 void keep_written_files() {}

@@ -1,7 +1,7 @@
 // The browser's page around the game: its hiding, the lasting storage of the
-// files the game writes, and downloads. The storage is the page's IndexedDB,
-// mounted over the data folder before the program starts (pre.js) and
-// copied into after every write.
+// files the game writes, and downloads. The storage is the page's IndexedDB
+// (pre.js): read back into the data folder before the program starts, and
+// written after every write; the page also hears of other tabs' saves.
 #include <SDL.h>
 #include <emscripten.h>
 #include <sys/stat.h>
@@ -14,44 +14,13 @@
 // The page's hides since it loaded (pre.js counts them).
 EM_JS(int, page_hides, (), { return Module.skywardHides; });
 
-// The files the game writes go straight into the page's IndexedDB, in one
-// transaction started at once and committed at once: a page being closed may
-// run none of its code after the handler that saves. Each file is copied
-// when it changed since its last copy. Where the storage could not be opened
-// at the start (a private window that refuses it), the files stay for this
-// visit only.
-// clang-format off
-EM_JS(void, page_keep_files, (), {
-  var folder = Module.skywardDataFolder;
-  var db = IDBFS.dbs[folder];
-  if (!db) return;
-  var stored = Module.skywardStored = Module.skywardStored || {};
-  try {
-    var transaction = null;
-    ['Skyward.dat', 'screen.bmp'].forEach(function(name) {
-      var path = folder + '/' + name;
-      var stat;
-      try {
-        stat = FS.stat(path);
-      } catch (e) {
-        return;
-      }
-      if (stored[name] === stat.mtime.getTime()) return;
-      stored[name] = stat.mtime.getTime();
-      transaction = transaction || db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
-      transaction.objectStore(IDBFS.DB_STORE_NAME).put(
-          {timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path)}, path);
-    });
-    if (!transaction) return;
-    transaction.onerror = function() {
-      console.warn('skyward: saving to the browser storage failed: ' + transaction.error);
-    };
-    if (transaction.commit) transaction.commit();
-  } catch (e) {
-    console.warn('skyward: saving to the browser storage failed: ' + e);
-  }
-});
-// clang-format on
+// The times another tab's save raised the record of the data folder's
+// Skyward.dat (pre.js).
+EM_JS(int, page_saves_elsewhere, (), { return Module.skywardSavedElsewhere; });
+
+// The files written since they were last kept go into the page's IndexedDB
+// at once, Skyward.dat merged with the stored one (pre.js).
+EM_JS(void, page_keep_files, (), { Module.skywardStorage.keep(); });
 
 // clang-format off
 EM_JS(void, page_offer_download, (const char* path), {
@@ -86,6 +55,7 @@ namespace platform {
 namespace {
 
 int hides_taken = 0;
+int saves_elsewhere_taken = 0;
 void (*hide_save)() = nullptr;
 
 // Emscripten's file-creation mask starts at 0777, so a file made with the
@@ -106,6 +76,13 @@ bool take_page_hidden() {
   const int hides = page_hides();
   if (hides == hides_taken) return false;
   hides_taken = hides;
+  return true;
+}
+
+bool take_saved_elsewhere() {
+  const int saves = page_saves_elsewhere();
+  if (saves == saves_elsewhere_taken) return false;
+  saves_elsewhere_taken = saves;
   return true;
 }
 

@@ -3,26 +3,205 @@
 
 // The two music modules lie beside the program as they do on the desktop:
 // fetched from the page's folder into the program's folder. One that cannot
-// be fetched is missing, and the game plays on without that music.
+// be fetched is missing, said in one line, and the game plays on without
+// that music.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function() {
   ['intro.xm', 'game.xm'].forEach(function(name) {
-    FS.createPreloadedFile('/', name, name, true, false);
+    addRunDependency('skyward-' + name);
+    fetch(name).then(function(response) {
+      if (!response.ok) throw new Error('HTTP ' + response.status);
+      return response.arrayBuffer();
+    }).then(function(bytes) {
+      FS.writeFile('/' + name, new Uint8Array(bytes));
+    }).catch(function(error) {
+      console.warn('skyward: the music ' + name + ' could not be loaded: ' + error.message);
+    }).then(function() {
+      removeRunDependency('skyward-' + name);
+    });
   });
 });
 
-// The data folder (where the desktop keeps it, under the home folder) lives
-// in the page's IndexedDB: read back before the program starts, copied into
-// after each save. Where the browser keeps no storage (a private window that
-// refuses it), the game starts with the defaults and saves for this visit.
+// The data folder (where the desktop keeps it, under the home folder) is in
+// memory; the files the game writes there are kept in the page's IndexedDB,
+// one entry a file under its full name, as Emscripten's IDBFS kept them
+// (what earlier versions of the page stored reads back). Where the browser
+// keeps no storage (a private window that refuses it), the game starts with
+// the defaults and saves for this visit.
+//
+// Every tab of the page saves into the same storage. The record is never
+// lowered by another tab: Skyward.dat's save reads the stored file and
+// writes in one transaction, keeping the higher HiScore of the two, the
+// other values this tab's. A tab hears another's save (a message on the
+// page's channel, or the storage read again as the page shows) and raises
+// the record of its own copy of the file, which the game learns from.
 Module.skywardDataFolder = '/home/web_user/.local/share/skyward';
-Module.preRun.push(function() {
+Module.skywardSavedElsewhere = 0;
+Module.skywardStorage = (function() {
   var folder = Module.skywardDataFolder;
-  FS.mkdirTree(folder);
-  FS.mount(IDBFS, {}, folder);
+  var storeName = 'FILE_DATA';
+  var names = ['Skyward.dat', 'screen.bmp'];
+  var settings = folder + '/Skyward.dat';
+  var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('skyward') : null;
+  var db = null;
+  // The modification time of each file as last kept or read back.
+  var kept = {};
+
+  function warn(what, error) {
+    console.warn('skyward: ' + what + ': ' + error);
+  }
+  function modified(path) {
+    try {
+      return FS.stat(path).mtime.getTime();
+    } catch (e) {
+      return null;
+    }
+  }
+  // The HiScore a settings file's bytes hold, or null.
+  function record(bytes) {
+    if (!bytes) return null;
+    var found = /^[ \t]*HiScore[ \t]*=[ \t]*(-?\d+)/m.exec(new TextDecoder().decode(bytes));
+    return found ? Number(found[1]) : null;
+  }
+  function withRecord(bytes, value) {
+    var text = new TextDecoder().decode(bytes);
+    return new TextEncoder().encode(
+        text.replace(/^([ \t]*HiScore[ \t]*=[ \t]*)-?\d+/m, '$1' + value));
+  }
+  // Another tab's record, higher than the one of the copy in memory, goes
+  // into the copy, for the game to learn (take_saved_elsewhere).
+  function raiseCopy(stored) {
+    var bytes;
+    try {
+      bytes = FS.readFile(settings);
+    } catch (e) {
+      bytes = null;
+    }
+    var mine = record(bytes);
+    if (stored === null || (mine !== null && stored <= mine)) return;
+    FS.writeFile(settings, mine === null ? new TextEncoder().encode(
+        '[Game Data]\r\nHiScore = ' + stored + '\r\n') : withRecord(bytes, stored));
+    kept['Skyward.dat'] = modified(settings);
+    Module.skywardSavedElsewhere++;
+  }
+
+  // Before the program starts: the storage opened and its files read back.
+  function open(done) {
+    var request;
+    try {
+      request = indexedDB.open(folder, 21);
+    } catch (e) {
+      warn('the browser storage could not be read', e);
+      done();
+      return;
+    }
+    request.onupgradeneeded = function() {
+      var store = request.result.createObjectStore(storeName);
+      store.createIndex('timestamp', 'timestamp', {unique: false});
+    };
+    request.onerror = function() {
+      warn('the browser storage could not be read', request.error);
+      done();
+    };
+    request.onsuccess = function() {
+      var opened = request.result;
+      var transaction = opened.transaction([storeName]);
+      var store = transaction.objectStore(storeName);
+      names.forEach(function(name) {
+        var path = folder + '/' + name;
+        var get = store.get(path);
+        get.onsuccess = function() {
+          var entry = get.result;
+          if (!entry || !entry.contents) return;
+          FS.writeFile(path, entry.contents);
+          if (entry.mode) FS.chmod(path, entry.mode);
+          kept[name] = modified(path);
+        };
+      });
+      transaction.oncomplete = function() {
+        db = opened;
+        done();
+      };
+      transaction.onabort = function() {
+        warn('the browser storage could not be read', transaction.error);
+        done();
+      };
+    };
+  }
+
+  // The stored settings file read again: another tab may have saved.
+  function learn() {
+    if (!db) return;
+    try {
+      var get = db.transaction([storeName]).objectStore(storeName).get(settings);
+      get.onsuccess = function() {
+        raiseCopy(get.result ? record(get.result.contents) : null);
+      };
+    } catch (e) {
+      warn('the browser storage could not be read', e);
+    }
+  }
+
+  // The files written since they were last kept go straight into the
+  // storage, in one transaction started at once: a page being closed may run
+  // little of its code after the handler that saves. Skyward.dat is read in
+  // the same transaction and written merged with the stored one.
+  function keep() {
+    if (!db) return;
+    var changed = names.filter(function(name) {
+      var time = modified(folder + '/' + name);
+      return time !== null && kept[name] !== time;
+    });
+    if (!changed.length) return;
+    try {
+      var transaction = db.transaction([storeName], 'readwrite');
+      var store = transaction.objectStore(storeName);
+      var merging = false;
+      changed.forEach(function(name) {
+        var path = folder + '/' + name;
+        var stat = FS.stat(path);
+        var entry = {timestamp: stat.mtime, mode: stat.mode, contents: FS.readFile(path)};
+        kept[name] = stat.mtime.getTime();
+        if (path !== settings) {
+          store.put(entry, path);
+          return;
+        }
+        merging = true;
+        var get = store.get(path);
+        get.onsuccess = function() {
+          var stored = get.result ? record(get.result.contents) : null;
+          var mine = record(entry.contents);
+          if (stored !== null && mine !== null && stored > mine) {
+            entry.contents = withRecord(entry.contents, stored);
+            raiseCopy(stored);
+          }
+          store.put(entry, path);
+          if (transaction.commit) transaction.commit();
+        };
+      });
+      if (!merging && transaction.commit) transaction.commit();
+      transaction.oncomplete = function() {
+        if (merging && channel) channel.postMessage('saved');
+      };
+      transaction.onerror = function() {
+        warn('saving to the browser storage failed', transaction.error);
+      };
+    } catch (e) {
+      warn('saving to the browser storage failed', e);
+    }
+  }
+
+  if (channel) channel.onmessage = learn;
+  document.addEventListener('visibilitychange', function() {
+    if (document.visibilityState === 'visible') learn();
+  });
+  window.addEventListener('pageshow', learn);
+  return {open: open, keep: keep};
+})();
+Module.preRun.push(function() {
+  FS.mkdirTree(Module.skywardDataFolder);
   addRunDependency('skyward-storage');
-  FS.syncfs(true, function(error) {
-    if (error) console.warn('skyward: the browser storage could not be read: ' + error);
+  Module.skywardStorage.open(function() {
     removeRunDependency('skyward-storage');
   });
 });

@@ -51,6 +51,9 @@ bool in_page() {
 bool take_page_hidden() {
   return false;
 }
+bool take_saved_elsewhere() {
+  return false;
+}
 void save_on_leaving(void (*save)()) {
   session_save = save;
   if (save != nullptr && listener == nullptr) open_listener();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -114,6 +115,68 @@ TEST_F(PageTest, HiddenPageSavesAtOnceAndPausesUntilP) {
   std::filesystem::remove(dir_.file("Skyward.dat"));
   headless::hide_page();
   EXPECT_FALSE(saved());
+}
+
+// A page hidden while the game is already paused: the pause takes the hide.
+// Once P ends the pause the game runs on; it does not pause again for a hide
+// it was paused through.
+TEST_F(PageTest, AHideDuringThePauseIsTakenByThePause) {
+  start(true);
+  game.mode = GameMode::Playing;
+  // P down in the first frame, up in the second (paused); the pause's looks
+  // see it up three times, then down, then up (the pause ends). The page
+  // hides at the fourth snapshot, the pause's second look.
+  headless::script_key_presses(Key::P, {true, false, false, false, false, true, false});
+  headless::hide_page_after_snapshots(4);
+  run_frame();
+  run_frame();
+  ASSERT_EQ(headless::paused_shown(), (std::vector<bool>{true, false}));
+  // A pause begun again would wait for P for ever: a close request, at the
+  // third snapshot, ends it.
+  headless::request_close_after_snapshots(3);
+  const int presented = headless::presented_frames();
+  run_frame();
+  EXPECT_EQ(headless::presented_frames(), presented + 1);
+  EXPECT_EQ(headless::paused_shown(), (std::vector<bool>{true, false}));
+  EXPECT_EQ(game.quit_requested, 0);
+  headless::request_close_after_snapshots(0);
+  shut_down();
+}
+
+// Another tab of the page saved its settings: the next frame learns the
+// record the file holds now where it is higher, and TOP shows it. A tab
+// hidden (and paused) when the other saved learns it in the frame its pause
+// ends. The record is never lowered.
+TEST_F(PageTest, ARecordSavedInAnotherTabIsLearned) {
+  struct Case {
+    const char* what;
+    bool hidden;
+    std::int32_t saved;  // by the other tab; this one's record is 777
+    std::int32_t learned;
+  };
+  const Case cases[] = {
+      {"a higher record", false, 9000, 9000},
+      {"a higher record while hidden", true, 9000, 9000},
+      {"a lower record", false, 500, 777},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start(true);
+    game.mode = GameMode::Playing;
+    game.hi_score = 777;
+    run_frame();
+    if (c.hidden) {
+      headless::hide_page();
+      headless::script_key_presses(Key::P, {false, false, true, false});
+    }
+    std::ofstream(dir_.file("Skyward.dat"), std::ios::binary)
+        << "[Game Data]\r\nHiScore = " << c.saved << "\r\nFullScreen = 0\r\n";
+    headless::save_elsewhere();
+    run_frame();
+    EXPECT_EQ(game.hi_score, c.learned);
+    EXPECT_EQ(headless::paused_shown().size(), c.hidden ? 2U : 0U);
+    shut_down();
+  }
 }
 
 }  // namespace

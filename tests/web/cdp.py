@@ -21,42 +21,15 @@ def free_port():
         return s.getsockname()[1]
 
 
-class Browser:
-    """Headless Chromium with one page. The profile folder (and with it the
-    page's IndexedDB) outlives a restart() unless the Browser is closed."""
+class Tab:
+    """One page target of the browser, driven through its own connection:
+    JavaScript, input, screenshots, and what its console said."""
 
-    def __init__(self, width=1024, height=768, profile=None):
-        self.width, self.height = width, height
-        self.profile = profile or tempfile.mkdtemp(prefix="skyward-chromium-")
-        self.process = None
+    def __init__(self):
         self.ws = None
         self.next_id = 0
         self.console = []
         self.errors = []
-        self.start()
-
-    def start(self):
-        port = free_port()
-        self.process = subprocess.Popen(
-            ["chromium", "--headless=new", "--no-sandbox", "--disable-gpu", "--disable-quic",
-             "--no-first-run", "--disable-background-networking", "--disable-component-update",
-             "--disable-sync", "--mute-audio", f"--window-size={self.width},{self.height}",
-             f"--user-data-dir={self.profile}", f"--remote-debugging-port={port}",
-             "about:blank"],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.monotonic() + 30
-        page = None
-        while page is None:
-            if time.monotonic() > deadline:
-                raise RuntimeError("Chromium's DevTools did not answer in 30 s")
-            try:
-                with urllib.request.urlopen(f"http://127.0.0.1:{port}/json", timeout=2) as r:
-                    pages = [t for t in json.load(r) if t.get("type") == "page"]
-                page = pages[0] if pages else None
-            except OSError:
-                time.sleep(0.2)
-        self.port = port
-        self.attach(page)
 
     def attach(self, page):
         """Drives the page target page (as /json lists it)."""
@@ -66,43 +39,11 @@ class Browser:
         for domain in ("Page", "Runtime", "Log"):
             self.call(f"{domain}.enable")
 
-    def new_tab(self):
-        """Closes the page's tab as a player does, the browser running on, and
-        drives a new blank one."""
-        base = f"http://127.0.0.1:{self.port}/json"
-        with urllib.request.urlopen(urllib.request.Request(f"{base}/new?about:blank",
-                                                           method="PUT"), timeout=10) as r:
-            page = json.load(r)
-        self.ws.close()
-        with urllib.request.urlopen(f"{base}/close/{self.target}", timeout=10):
-            pass
-        self.attach(page)
-
-    def restart(self):
-        """Closes the browser as a player would and starts it again on the
-        same profile."""
-        self.stop()
-        self.start()
-
-    def stop(self):
+    def close(self):
+        """Closes the tab's connection (the tab stays open)."""
         if self.ws is not None:
-            try:
-                self.call("Browser.close")
-            except Exception:  # noqa: BLE001 - it may close before answering
-                pass
             self.ws.close()
             self.ws = None
-        if self.process is not None:
-            try:
-                self.process.wait(timeout=15)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
-            self.process = None
-
-    def close(self):
-        self.stop()
-        shutil.rmtree(self.profile, ignore_errors=True)
 
     def _note(self, message):
         method = message.get("method")
@@ -211,6 +152,95 @@ class Browser:
             return [c.width, c.height, btoa(s)];
         })()""")
         return value[0], value[1], base64.b64decode(value[2])
+
+
+class Browser(Tab):
+    """Headless Chromium with one page, and more tabs on request
+    (open_tab). The profile folder (and with it the page's IndexedDB)
+    outlives a restart() unless the Browser is closed."""
+
+    def __init__(self, width=1024, height=768, profile=None, env=None):
+        super().__init__()
+        self.width, self.height = width, height
+        # With an X display in env, Chromium runs with its own window there
+        # (at the screen's top left corner), for input from the X server
+        # itself: its own menus take the real mouse.
+        self.env = env
+        self.profile = profile or tempfile.mkdtemp(prefix="skyward-chromium-")
+        self.process = None
+        self.start()
+
+    def start(self):
+        port = free_port()
+        shown = ["--window-position=0,0"] if self.env else ["--headless=new"]
+        self.process = subprocess.Popen(
+            ["chromium", *shown, "--no-sandbox", "--disable-gpu", "--disable-quic",
+             "--no-first-run", "--disable-background-networking", "--disable-component-update",
+             "--disable-sync", "--mute-audio", f"--window-size={self.width},{self.height}",
+             f"--user-data-dir={self.profile}", f"--remote-debugging-port={port}",
+             "about:blank"],
+            env=self.env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + 30
+        page = None
+        while page is None:
+            if time.monotonic() > deadline:
+                raise RuntimeError("Chromium's DevTools did not answer in 30 s")
+            try:
+                with urllib.request.urlopen(f"http://127.0.0.1:{port}/json", timeout=2) as r:
+                    pages = [t for t in json.load(r) if t.get("type") == "page"]
+                page = pages[0] if pages else None
+            except OSError:
+                time.sleep(0.2)
+        self.port = port
+        self.attach(page)
+
+    def open_tab(self, url):
+        """Opens url in a new tab of the browser, which comes to the front
+        (the other tabs are hidden), and returns the Tab driving it."""
+        target = self.call("Target.createTarget", url=url)["targetId"]
+        with urllib.request.urlopen(f"http://127.0.0.1:{self.port}/json", timeout=10) as r:
+            page = next(t for t in json.load(r) if t.get("id") == target)
+        tab = Tab()
+        tab.attach(page)
+        return tab
+
+    def new_tab(self):
+        """Closes the page's tab as a player does, the browser running on, and
+        drives a new blank one."""
+        base = f"http://127.0.0.1:{self.port}/json"
+        with urllib.request.urlopen(urllib.request.Request(f"{base}/new?about:blank",
+                                                           method="PUT"), timeout=10) as r:
+            page = json.load(r)
+        self.ws.close()
+        with urllib.request.urlopen(f"{base}/close/{self.target}", timeout=10):
+            pass
+        self.attach(page)
+
+    def restart(self):
+        """Closes the browser as a player would and starts it again on the
+        same profile."""
+        self.stop()
+        self.start()
+
+    def stop(self):
+        if self.ws is not None:
+            try:
+                self.call("Browser.close")
+            except Exception:  # noqa: BLE001 - it may close before answering
+                pass
+            self.ws.close()
+            self.ws = None
+        if self.process is not None:
+            try:
+                self.process.wait(timeout=15)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+            self.process = None
+
+    def close(self):
+        self.stop()
+        shutil.rmtree(self.profile, ignore_errors=True)
 
 
 def server(folder):

@@ -4,7 +4,9 @@ launcher and its boxes, the start button (which lets the page play sound),
 the first attract page against the desktop program's own picture of it, a
 game played to GAME OVER for a new high score, kept across a reload and a
 browser restart, a hidden page paused until P, Escape back to the launcher,
-sound again in the next run, and not one error in the console. (The frame rate is bench/run_web.py's
+sound again in the next run, and not one error in the console; the game
+music under GET READY, the picture in whole pixels as the page shows it, and
+a right-click of the X server's own mouse on Chromium in a window. (The frame rate is bench/run_web.py's
 figure.) On a failure the page's screenshot and
 console are kept in build/e2e-failures/."""
 import os
@@ -15,6 +17,7 @@ import time
 import unittest
 
 import numpy as np
+from PIL import Image
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "e2e"))
@@ -152,6 +155,27 @@ class Page:
         return cdp_wait(lambda: [p] if player.message_shown(p := self.picture(), text, y)
                         else None, timeout, f"'{text}' on the page")[0]
 
+    def seed_settings(self, settings=SETTINGS):
+        """Puts a settings file in the page's lasting storage, as a game of
+        the page would have saved it (by default a player whose record is 0
+        and who plays in a window), for the page to read as it loads again."""
+        self.b.evaluate(f"""new Promise((resolve, reject) => {{
+            const open = indexedDB.open('{DATA}', 21);
+            open.onupgradeneeded = () => {{
+              const store = open.result.createObjectStore('FILE_DATA');
+              store.createIndex('timestamp', 'timestamp', {{unique: false}});
+            }};
+            open.onerror = () => reject(open.error);
+            open.onsuccess = () => {{
+              const db = open.result;
+              const put = db.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA')
+                  .put({{timestamp: new Date(), mode: 33206,
+                         contents: new Uint8Array({list(settings)})}}, '{DATA}/Skyward.dat');
+              put.onsuccess = () => {{ db.close(); resolve(true); }};
+              put.onerror = () => reject(put.error);
+            }};
+          }})""", await_promise=True)
+
     def saved_settings(self):
         """Skyward.dat as the page's lasting storage (IndexedDB) holds it."""
         return self.saved_entry("c ? String.fromCharCode(...c) : null")
@@ -265,27 +289,6 @@ class BrowserTest(unittest.TestCase):
         print("--- the browser's console:")
         print("\n".join(self.browser.console) or "(nothing)")
 
-    def seed_settings(self):
-        """A player whose record is 0 and who plays in a window: the file the
-        page's storage would hold after such a game, put there before the
-        page loads again."""
-        self.browser.evaluate(f"""new Promise((resolve, reject) => {{
-            const open = indexedDB.open('{DATA}', 21);
-            open.onupgradeneeded = () => {{
-              const store = open.result.createObjectStore('FILE_DATA');
-              store.createIndex('timestamp', 'timestamp', {{unique: false}});
-            }};
-            open.onerror = () => reject(open.error);
-            open.onsuccess = () => {{
-              const db = open.result;
-              const put = db.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA')
-                  .put({{timestamp: new Date(), mode: 33206,
-                         contents: new Uint8Array({list(SETTINGS)})}}, '{DATA}/Skyward.dat');
-              put.onsuccess = () => {{ db.close(); resolve(true); }};
-              put.onerror = () => reject(put.error);
-            }};
-          }})""", await_promise=True)
-
     def play_until_scored(self):
         """Starts a game and fires at the rocks until a rock is hit."""
         page = self.page
@@ -328,7 +331,7 @@ class BrowserTest(unittest.TestCase):
         page = self.page
         try:
             page.open()
-            self.seed_settings()
+            page.seed_settings()
             page.reload()
             page.wait_boxes([False, True, True])
             page.click(BOXES[2][0] + 7, BOXES[2][1] + 7)
@@ -398,10 +401,12 @@ class BrowserTest(unittest.TestCase):
             for side, points in (("left", [(60 + 30 * n, 300) for n in range(5)]),
                                  ("right", [(460 + 30 * n, 300) for n in range(5)])):
                 before = player.ammo_shown(page.picture())
-                for point in points:
+                # Each shot seen before the next tap (a tap in the cannons'
+                # 20 frames of cooldown fires as it ends).
+                for shots, point in enumerate(points, 1):
                     page.tap(point)
-                    time.sleep(0.6)  # more than the cannons' 20 frames between shots
-                self.wait_shots(before, 5 if side == "left" else 0, 5 if side == "right" else 0)
+                    self.wait_shots(before, shots if side == "left" else 0,
+                                    shots if side == "right" else 0)
             before = player.ammo_shown(page.picture())
             page.tap((200, 250), (440, 250))
             self.wait_shots(before, 1, 1)
@@ -429,6 +434,106 @@ class BrowserTest(unittest.TestCase):
         except Exception:
             self.report()
             raise
+
+    def test_a_game_by_mouse(self):
+        """A game started by a click: the game music plays under GET READY
+        (no shell is fired there), and the picture, paused, shows on the page
+        in whole pixels, scaled with hard edges."""
+        page = self.page
+        try:
+            page.open()
+            page.click(*START_BUTTON)
+            page.wait_game()
+            cdp_wait(lambda: self.browser.evaluate(LISTEN), 10, "the page's sound output")
+            page.click(320, 240)
+            page.wait_message("GET READY", 150)
+            # Past the sound already on its way out when the intro stopped.
+            page.animation_frames(30)
+            self.browser.evaluate("window.skywardHeard = 0")
+            cdp_wait(lambda: not player.message_shown(page.picture(), "GET READY", 150), 10,
+                     "the play after GET READY")
+            heard = self.browser.evaluate("window.skywardHeard")
+            self.assertGreater(heard, 100, "the game music is silent under GET READY")
+
+            self.browser.key("p", "KeyP", 80)
+            cdp_wait(lambda: page.shown("paused"), 10, "the paused line")
+            # A larger page, where the picture is scaled up about twice.
+            self.browser.call("Emulation.setDeviceMetricsOverride", width=1400, height=1100,
+                              deviceScaleFactor=1, mobile=False)
+            cdp_wait(lambda: self.browser.evaluate("canvas.getBoundingClientRect().width")
+                     > 1200, 10, "the picture scaled to the larger page")
+            page.animation_frames(5)
+            self.assert_whole_pixels()
+        except Exception:
+            self.report()
+            raise
+
+    def test_right_click_by_the_real_mouse(self):
+        """Chromium in a window of its own under Xvfb, clicked by the X
+        server's mouse: a right-click fires the right cannon once and no
+        more. The browser's own menu, where the page let it open, would take
+        the button's release, and the cannon would fire on as if held."""
+        with XSession() as x:
+            browser = cdp.Browser(1024, 768, env=x.env)
+            page = Page(browser, self.url)
+            try:
+                page.open()
+                page.click(*START_BUTTON)
+                page.wait_game()
+                page.click(320, 240)
+                page.wait_message("GET READY", 150)
+                cdp_wait(lambda: not player.message_shown(page.picture(), "GET READY", 150), 10,
+                         "the play after GET READY")
+                window = x.wait_window("Skyward - Chromium")
+                x.wait_focus(window)
+                # The page's place on the screen: under the browser's bars.
+                left, top, bars = browser.evaluate("[screenX, screenY, outerHeight - innerHeight]")
+                px, py = page.to_page(400, 200)
+                before = player.ammo_shown(page.picture())
+                x.click(round(left + px), round(top + bars + py), button=3)
+                shot_at = page.frames()
+                cdp_wait(lambda: page.frames() > shot_at + 60, 10, "60 frames after the click")
+                self.assertEqual(player.ammo_shown(page.picture()), (before[0], before[1] - 1),
+                                 "not one shell from the right cannon for a right-click")
+            except Exception:
+                headless, self.browser = self.browser, browser
+                try:
+                    self.report()
+                finally:
+                    self.browser = headless
+                raise
+            finally:
+                browser.close()
+
+    def assert_whole_pixels(self):
+        """The page's screenshot, where the canvas shows, holds only colours
+        of the canvas pixel each screen pixel lies over (or of a pixel next
+        to it, for the rounding of the edges): a picture smoothed as it is
+        scaled has blends of neighbours at every edge."""
+        shot = os.path.join(tempfile.mkdtemp(prefix="skyward-shot-"), "page.png")
+        try:
+            self.browser.screenshot(shot)
+            with Image.open(shot) as image:
+                screen = np.asarray(image.convert("RGB")).astype(np.int32)
+        finally:
+            shutil.rmtree(os.path.dirname(shot), ignore_errors=True)
+        canvas = self.page.picture()
+        h, w = canvas.shape[:2]
+        left, top, width, height = self.browser.evaluate(
+            "(() => { const r = canvas.getBoundingClientRect();"
+            " return [r.left, r.top, r.width, r.height]; })()")
+        ys = np.arange(int(np.ceil(top)) + 1, int(top + height) - 1)
+        xs = np.arange(int(np.ceil(left)) + 1, int(left + width) - 1)
+        shown = screen[ys][:, xs]
+        sy = ((ys + 0.5 - top) * h / height).astype(int)
+        sx = ((xs + 0.5 - left) * w / width).astype(int)
+        match = np.zeros(shown.shape[:2], bool)
+        for dy in (-1, 0, 1):
+            for dx in (-1, 0, 1):
+                under = canvas[np.clip(sy + dy, 0, h - 1)][:, np.clip(sx + dx, 0, w - 1)]
+                match |= np.all(shown == under, axis=2)
+        blends = int((~match).sum())
+        self.assertEqual(blends, 0, f"{blends} pixels of the page blend the picture's pixels")
 
     def test_loading_line(self):
         """The page says it is loading, counting the program's download, until
@@ -529,7 +634,7 @@ class BrowserTest(unittest.TestCase):
         page.wait_boxes([False, True, True])
 
         # A record of 0, in a window, read back from the page's storage.
-        self.seed_settings()
+        page.seed_settings()
         page.open()
         page.wait_boxes([False, True, True])
 
