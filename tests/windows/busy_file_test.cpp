@@ -24,8 +24,8 @@ using testing::bytes_of;
 using testing::exists;
 using testing::make_file;
 
-const std::string old_text = "[Game Data]\r\nHiScore = 99999\r\n";
-const std::string new_text = "[Game Data]\r\nHiScore = 31337\r\nFullScreen = 0\r\n";
+using testing::new_text;
+using testing::old_text;
 
 constexpr int moment_ms = 300;
 constexpr int long_ms = 5000;
@@ -86,12 +86,9 @@ class Holder {
   HANDLE process_ = nullptr;
 };
 
-class BusyFileTest : public ::testing::Test {
+class BusyFileTest : public testing::WideSaveTest {
  protected:
   void SetUp() override { make_file(file_, old_text); }
-  void TearDown() override { set_disk_calls(real_disk_calls()); }
-  testing::WideFolder folder_;
-  const std::string& file_ = folder_.file();
 };
 
 TEST_F(BusyFileTest, AMomentsHoldIsWaitedFor) {

@@ -3,10 +3,13 @@
 // save as the game makes one.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <string_view>
 #include <system_error>
 
+#include "shell/save/disk_calls.h"
 #include "tests/support/temp_dir.h"
 
 namespace sky::testing {
@@ -31,6 +34,19 @@ class WideFolder {
   TempDir dir_;
   std::string folder_;
   std::string file_;
+};
+
+// The file before a save, and the text the save writes.
+inline const std::string old_text = "[Game Data]\r\nHiScore = 99999\r\n";
+inline const std::string new_text = "[Game Data]\r\nHiScore = 31337\r\nFullScreen = 0\r\n";
+
+// A test of saves into Skyward.dat of a WideFolder, with the system's own
+// disk calls again after it.
+class WideSaveTest : public ::testing::Test {
+ protected:
+  void TearDown() override { set_disk_calls(real_disk_calls()); }
+  WideFolder folder_;
+  const std::string& file_ = folder_.file();
 };
 
 }  // namespace sky::testing

@@ -23,8 +23,8 @@ using testing::bytes_of;
 using testing::exists;
 using testing::make_file;
 
-const std::string old_text = "[Game Data]\r\nHiScore = 99999\r\n";
-const std::string new_text = "[Game Data]\r\nHiScore = 31337\r\nFullScreen = 0\r\n";
+using testing::new_text;
+using testing::old_text;
 
 // "write F" (a run of writes to F), "fsync F", "rename F T" ("failed" after
 // it when it did not happen; a run of failures is one entry), by file names.
@@ -83,12 +83,7 @@ ssize_t write_failing_in_place(int fd, const void* data, std::size_t size) {
   return noted_write(fd, data, size);
 }
 
-class SaveOrderTest : public ::testing::Test {
- protected:
-  void TearDown() override { set_disk_calls(real_disk_calls()); }
-  testing::WideFolder folder_;
-  const std::string& file_ = folder_.file();
-};
+class SaveOrderTest : public testing::WideSaveTest {};
 
 TEST_F(SaveOrderTest, EveryWayFlushesWhatItWroteBeforeItCounts) {
   struct Case {

@@ -24,20 +24,14 @@ using testing::bytes_of;
 using testing::exists;
 using testing::make_file;
 
-const std::string old_text = "[Game Data]\r\nHiScore = 99999\r\n";
-const std::string new_text = "[Game Data]\r\nHiScore = 31337\r\nFullScreen = 0\r\n";
+using testing::new_text;
+using testing::old_text;
 
 bool save(const std::string& name, std::error_code& error) {
   return testing::save(name, new_text, error);
 }
 
-class SaveWindowsTest : public ::testing::Test {
- protected:
-  void TearDown() override { set_disk_calls(real_disk_calls()); }
-  // Only the wide calls reach the folder's name.
-  testing::WideFolder folder_;
-  const std::string& file_ = folder_.file();
-};
+class SaveWindowsTest : public testing::WideSaveTest {};
 
 TEST_F(SaveWindowsTest, NewAndReplacedFilesUnderAWideName) {
   for (const bool first : {true, false}) {
