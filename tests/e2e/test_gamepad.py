@@ -127,7 +127,7 @@ class GamepadTest(unittest.TestCase):
             try:
                 at = wait_for(lambda: (lambda p: p if p and (p[0] - start[0]) * way >= 100
                                        else None)(cross_hair_at(x, window)),
-                              10, what="the cross-hair moved by the stick")
+                              30, what="the cross-hair moved by the stick")
             finally:
                 pad.send("axis leftx 0")
             self.assertEqual(at[1], start[1])

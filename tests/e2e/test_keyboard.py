@@ -71,8 +71,7 @@ class KeyboardTest(unittest.TestCase):
                      what="the cross-hair where the mouse is")
             tapped = (300, 200)
 
-            # A tap between two frames moves one pixel; a held key goes on
-            # and speeds up.
+            # A tap between two frames moves one pixel; a held key goes on.
             for key, moved in (("Right", (301, 200)), ("Down", (301, 201))):
                 tap_between_frames(x, proc, key)
                 at = wait_for(lambda: (lambda p: p if p and p != tapped else None)(

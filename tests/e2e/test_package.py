@@ -220,17 +220,15 @@ class PackageTest(unittest.TestCase):
         """The program of the system folder keeps its files in the player's
         data folder even where it could keep them beside it (root may write
         there): the folder counts by identity, so the installed folder counts
-        while it is the system folder, bound onto it, and its program started
-        by another name. A copy of the same program elsewhere keeps its files
-        beside it. Needs root, for the mounts."""
+        while it is the system folder, and a copy of the same program
+        elsewhere keeps its files beside it. Needs root, for the mounts or the
+        system folder."""
         self.assertEqual(os.geteuid(), 0, "root binds the installed folder onto the system folder")
         self.assertTrue(SYSTEM_FOLDER, "the build names no system folder")
         installed = self.path(PROGRAM_FOLDER)
         copy = os.path.join(self.tmp, "copy", "skyward")
         shutil.copytree(installed, copy)
-        for what, folder, program, system_wide in (
-                ("installed", installed, self.path("usr/games/skyward"), True),
-                ("a copy", copy, os.path.join(copy, "skyward"), False)):
+        for what, system_wide in (("installed", True), ("a copy", False)):
             with self.subTest(what), XSession() as x:
                 home = os.path.join(x.tmp, "home")
                 logs = os.path.join(x.tmp, "game")
@@ -240,11 +238,26 @@ class PackageTest(unittest.TestCase):
                 env = dict(x.env, HOME=home)
                 for name in ("XDG_DATA_HOME", "XDG_RUNTIME_DIR"):
                     env.pop(name, None)
+                if not system_wide:
+                    folder, command = copy, [os.path.join(copy, "skyward")]
+                elif os.path.ismount("/"):
+                    # The installed folder bound onto the system folder in a
+                    # mount namespace of the program's own, and its program
+                    # started by its installed name.
+                    folder = installed
+                    command = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
+                               IN_SYSTEM_FOLDER, "sh", installed, SYSTEM_FOLDER, work,
+                               self.path("usr/games/skyward")]
+                else:
+                    # In a chroot no mount namespace can be made private (its
+                    # root is no mount point), and one that is not would hand
+                    # its mounts to the machine: the installed folder is put
+                    # in the system folder's place itself, for this test.
+                    folder = self.system_folder_of_the_test(installed)
+                    command = [os.path.join(folder, "skyward")]
                 with open(os.path.join(logs, "stdout.log"), "w") as log:
-                    proc = subprocess.Popen(
-                        ["unshare", "--mount", "--propagation", "private", "sh", "-c",
-                         IN_SYSTEM_FOLDER, "sh", installed, SYSTEM_FOLDER, work, program],
-                        cwd=home, env=env, stdout=log, stderr=subprocess.STDOUT)
+                    proc = subprocess.Popen(command, cwd=home, env=env, stdout=log,
+                                            stderr=subprocess.STDOUT)
                 x.procs.append(proc)
                 x.click_start_button()
                 x.wait_focus(x.wait_window(GAME_TITLE))
@@ -256,6 +269,19 @@ class PackageTest(unittest.TestCase):
                 self.assertEqual((os.path.exists(in_data_folder), os.path.exists(beside)),
                                  (system_wide, not system_wide))
 
+    def system_folder_of_the_test(self, installed):
+        """A copy of the installed folder at the system folder's own path,
+        with the folders on the way that were missing, all removed after the
+        test. The system folder must not be there yet: a game installed there
+        is not the test's to replace."""
+        system = SYSTEM_FOLDER.rstrip("/")
+        self.assertFalse(os.path.exists(system), f"{system} is there already")
+        top = system
+        while not os.path.exists(os.path.dirname(top)):
+            top = os.path.dirname(top)
+        self.addCleanup(shutil.rmtree, top, ignore_errors=True)
+        shutil.copytree(installed, system, symlinks=True)
+        return system
 
 if __name__ == "__main__":
     unittest.main()
