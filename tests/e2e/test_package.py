@@ -74,6 +74,14 @@ exec "$@"
 """
 
 
+def root_is_a_mount_point():
+    """False in a chroot whose root is a folder of the machine's file system:
+    /proc/self/mountinfo lists mount points as the process sees them, and
+    only those within its root."""
+    with open("/proc/self/mountinfo") as f:
+        return any(line.split()[4] == "/" for line in f)
+
+
 def png_size(path):
     with open(path, "rb") as f:
         header = f.read(24)
@@ -240,7 +248,7 @@ class PackageTest(unittest.TestCase):
                     env.pop(name, None)
                 if not system_wide:
                     folder, command = copy, [os.path.join(copy, "skyward")]
-                elif os.path.ismount("/"):
+                elif root_is_a_mount_point():
                     # The installed folder bound onto the system folder in a
                     # mount namespace of the program's own, and its program
                     # started by its installed name.
