@@ -18,6 +18,14 @@ constexpr std::uint8_t known_flags = x_moved | y_moved | bits_changed;
 constexpr std::uint8_t end_mark = 0xFF;
 constexpr std::uint16_t known_bits = (1U << platform::input_bits.size()) - 1;
 
+// The largest frame: the head, the clock's step and the two pointer steps as
+// five-byte varints, the bits; so the longest game unpacks to less than the
+// unpacker's limit, which only a file no Skyward wrote reaches.
+constexpr std::size_t largest_frame = 1 + 5 + 5 + 5 + 2;
+static_assert(replay_frame_limit * largest_frame + replay_frame_limit / replay_check_interval * 8 +
+                  1 + 15 <=
+              replay_unpacked_limit);
+
 // What each frame is coded against: the frame before (the first, against
 // the header's clock, the pointer at 0, 0 and no bits).
 struct Previous {
