@@ -11,8 +11,8 @@ class Prng {
   void seed(std::uint32_t value) { state_ = initial_state ^ value; next(); }
 
   // The whole state: restoring it makes the draws that followed it again.
-  // Xorshift never leaves 0, which no seed gives, so 0 restores the state of
-  // a generator never seeded.
+  // From 0 xorshift would give 0 for ever; no seed leads there, so 0
+  // restores the state of a generator never seeded.
   std::uint64_t state() const { return state_; }
   void restore(std::uint64_t state) { state_ = state != 0 ? state : initial_state; }
 

@@ -106,11 +106,13 @@ class BodyReader {
   }
 
   std::string frame(std::uint8_t head) {
-    if (head <= longest_compact_step)
+    if (head <= longest_compact_step) {
       return add(before_.clock_ms + head, before_.x, before_.y, before_.bits);
+    }
     const std::uint8_t flags = head & 0x7F;
-    if ((flags & ~known_flags) != 0)
+    if ((flags & ~known_flags) != 0) {
       return frame_fault("is malformed (head byte " + std::to_string(head) + ")");
+    }
     const std::optional<std::uint32_t> step = varint();
     if (!step) return unread("its clock");
     std::int64_t x = before_.x;
@@ -122,8 +124,9 @@ class BodyReader {
       const std::optional<std::uint64_t> read = take_le([this] { return byte(); }, 2);
       if (!read) return unread("its input bits");
       bits = static_cast<std::uint16_t>(*read);
-      if ((bits & ~known_bits) != 0)
+      if ((bits & ~known_bits) != 0) {
         return frame_fault("has input bits this Skyward does not know");
+      }
     }
     if (x < 0 || x >= platform::snapshot_width || y < 0 || y >= platform::snapshot_height) {
       return frame_fault("puts the pointer at (" + std::to_string(x) + ", " + std::to_string(y) +
@@ -165,7 +168,7 @@ class BodyReader {
     const std::optional<std::uint32_t> score = varint();
     const std::optional<std::uint32_t> stage = score ? varint() : std::nullopt;
     const std::optional<std::uint32_t> count = stage ? varint() : std::nullopt;
-    if (!count) return cut("inside the trailer");
+    if (!count) return ran_out_ ? cut("inside the trailer") : "the replay's trailer is malformed";
     replay_.final_score = unzigzag(*score);
     replay_.final_stage = unzigzag(*stage);
     if (*count != replay_.frames.size()) {
@@ -194,8 +197,9 @@ Bytes body_bytes(const Replay& replay) {
   Previous before{replay.header.start_clock_ms};
   for (std::size_t i = 0; i < replay.frames.size(); ++i) {
     put_frame(out, replay.frames[i], before);
-    if ((i + 1) % replay_check_interval == 0)
+    if ((i + 1) % replay_check_interval == 0) {
       put_le(out, replay.checks[i / replay_check_interval], 8);
+    }
   }
   out.push_back(end_mark);
   put_varint(out, zigzag(replay.final_score));

@@ -215,6 +215,11 @@ TEST(HostileReplayTest, EachFileGetsItsOneLine) {
          return with_body(header, body);
        },
        "the replay's frames stop inside the trailer"},
+      {"a trailer number without end",
+       [&] {
+         return with_body(header, {13, 0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01, 0, 1});
+       },
+       "the replay's trailer is malformed"},
       {"an unknown head byte",
        [&] {
          return with_body(header, {0x90, 13});

@@ -170,8 +170,9 @@ std::string replay_difference(const Replay& a, const Replay& b) {
     return std::to_string(a.frames.size()) + " frames != " + std::to_string(b.frames.size());
   }
   if (a.checks != b.checks) return "the checks differ";
-  if (a.final_score != b.final_score || a.final_stage != b.final_stage)
+  if (a.final_score != b.final_score || a.final_stage != b.final_stage) {
     return "the trailers differ";
+  }
   return {};
 }
 
