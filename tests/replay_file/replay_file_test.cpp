@@ -40,6 +40,8 @@ TEST(ReplayFileTest, EveryInputBitAndTheEdgesOfThePictureReadBack) {
   Replay replay;
   replay.header.game_version = version;
   replay.header.start_clock_ms = 0xFFFFFFF0;  // the clock wraps in the first frames
+  replay.header.date = -86'400;               // a day before 1970
+  replay.header.random_state = ~std::uint64_t{0};
   std::uint32_t clock = replay.header.start_clock_ms;
   for (const platform::InputBit& bit : platform::input_bits) {
     for (const auto& [x, y] : {std::pair{0, 0}, {639, 479}, {639, 0}, {0, 479}}) {
