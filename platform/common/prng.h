@@ -8,7 +8,10 @@ namespace platform {
 
 class Prng {
  public:
-  void seed(std::uint32_t value) { state_ = initial_state ^ value; next(); }
+  void seed(std::uint32_t value) {
+    state_ = initial_state ^ value;
+    next();
+  }
 
   // The whole state: restoring it makes the draws that followed it again.
   // From 0 xorshift would give 0 for ever; no seed leads there, so 0
