@@ -110,6 +110,10 @@ FireControls touch_fire(bool touch_left, bool touch_right) {
   return {held.left || wait.left, held.right || wait.right};
 }
 
+TouchMemory touch_memory() {
+  return {taps_waiting, fingers_before};
+}
+
 void fire_shell(Cannon& cannon) {
   (&cannon == &left_cannon ? taps_waiting.left : taps_waiting.right) = false;
   Shell& shell = shells.append();

@@ -26,6 +26,13 @@ struct FireControls {
   bool right = false;
 };
 FireControls touch_fire(bool touch_left, bool touch_right);
+// What touch_fire() keeps from frame to frame: the taps waiting for their
+// cannon, and the fingers of the last read (for the world check).
+struct TouchMemory {
+  FireControls taps_waiting;
+  FireControls fingers_before;
+};
+TouchMemory touch_memory();
 void fire_shell(Cannon& cannon);
 // Moves, draws, loses and bursts the shells (inside the textured pass).
 void shell_pass();

@@ -54,7 +54,8 @@ void script_alt_enter(std::vector<bool> presses_per_snapshot);
 int keyboard_snapshots();
 
 // Random numbers: scripted values are returned first (each clamped to 0..n),
-// then the seeded generator takes over.
+// then the seeded generator takes over. platform::random_state() is the
+// generator's; random_restore() drops the scripted values not drawn yet.
 void script_random(std::vector<int> values);
 
 void fail(Service service, bool failing = true);

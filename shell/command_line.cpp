@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "shell/version.h"
+
 namespace sky {
 namespace {
 
@@ -41,7 +43,7 @@ CommandLine read_command_line(std::span<const std::string_view> arguments, std::
       return CommandLine::Help;
     }
     if (argument == "-V" || argument == "--version") {
-      out << "skyward " << SKYWARD_VERSION << '\n';
+      out << "skyward " << game_version() << '\n';
       return CommandLine::Version;
     }
     if (is_option(argument)) {

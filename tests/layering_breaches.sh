@@ -61,6 +61,11 @@ expect_breach shell/launcher/face.cpp '#include "shell/save/settings.h"' \
   "shell/launcher/ includes shell/save/"
 expect_breach shell/save/windows/data_folder.cpp '#include "shell/launcher/run.h"' \
   "shell/save/ includes shell/launcher/"
+for file in shell/replay/replay_file.cpp shell/replay/replay_file.h; do
+  expect_breach "$file" '#include "shell/save/settings.h"' "shell/replay/ includes shell/launcher/"
+  expect_breach "$file" '#include "shell/launcher/run.h"' "shell/replay/ includes shell/launcher/"
+  expect_breach "$file" '#include <SDL.h>' "$sdl_outside"
+done
 expect_breach shell/extra/new_part.cpp '// a new folder' "does not know: shell/extra/"
 
 if [ $failures -ne 0 ]; then

@@ -9,6 +9,7 @@
 #   shell/; the platform nothing from game/, present/ or shell/.
 # - In shell/, the launcher (shell/launcher/) and the saving (shell/save/) know
 #   nothing of each other: only the files in shell/ itself wire them together.
+#   The replay files (shell/replay/) stand on their own: they include neither.
 # Every folder that holds the program's code must be one this script knows,
 # so a new folder cannot fall outside the rule unseen. Prints every offending
 # line; exit 1 if any, or if the check itself could not read what it checks.
@@ -55,7 +56,7 @@ include='^\s*#\s*include\s*'
 sdl="$include[<\"](SDL[^\">]*|[^\">]*/SDL[^\">]*)[\">]"
 
 known_folders=(
-  assets game present shell shell/launcher shell/save shell/save/windows modplayer
+  assets game present shell shell/launcher shell/save shell/save/windows shell/replay modplayer
   platform platform/common platform/headless platform/sdl platform/web platform/windows
 )
 # Outside the program: its tests, benchmarks and tools.
@@ -81,6 +82,8 @@ forbid "present/ includes shell/" "$include\"shell/" present
 forbid "the platform includes game/, present/ or shell/" "$include\"(game|present|shell)/" platform
 forbid "shell/launcher/ includes shell/save/" "$include\"shell/save/" shell/launcher
 forbid "shell/save/ includes shell/launcher/" "$include\"shell/launcher/" shell/save
+forbid "shell/replay/ includes shell/launcher/ or shell/save/" \
+  "$include\"shell/(launcher|save)/" shell/replay
 
 [ $status -eq 0 ] && echo "layering ok"
 exit $status

@@ -8,7 +8,16 @@ namespace platform {
 
 class Prng {
  public:
-  void seed(std::uint32_t value) { state_ = 0x9E3779B97F4A7C15ULL ^ value; next(); }
+  void seed(std::uint32_t value) {
+    state_ = initial_state ^ value;
+    next();
+  }
+
+  // The whole state: restoring it makes the draws that followed it again.
+  // From 0 xorshift would give 0 for ever; no seed leads there, so 0
+  // restores the state of a generator never seeded.
+  std::uint64_t state() const { return state_; }
+  void restore(std::uint64_t state) { state_ = state != 0 ? state : initial_state; }
 
   int uniform(int n) {
     if (n <= 0) return 0;
@@ -26,7 +35,8 @@ class Prng {
     state_ ^= state_ << 17;
     return state_;
   }
-  std::uint64_t state_ = 0x9E3779B97F4A7C15ULL;
+  static constexpr std::uint64_t initial_state = 0x9E3779B97F4A7C15ULL;
+  std::uint64_t state_ = initial_state;
 };
 
 }  // namespace platform

@@ -17,5 +17,11 @@ void random_seed(std::uint32_t seed) {
 int random(int n) {
   return prng.uniform(n);
 }
+std::uint64_t random_state() {
+  return prng.state();
+}
+void random_restore(std::uint64_t state) {
+  prng.restore(state);
+}
 
 }  // namespace platform

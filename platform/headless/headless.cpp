@@ -178,6 +178,17 @@ int random(int n) {
   }
   return s.prng.uniform(n);
 }
+// The state is the generator's: values a test scripted are its input, not
+// part of the state. A restore drops those not drawn yet, so that the draws
+// after it are the generator's from that state, as on the real platforms.
+std::uint64_t random_state() {
+  return st().prng.state();
+}
+void random_restore(std::uint64_t state) {
+  State& s = st();
+  s.random_script.clear();
+  s.prng.restore(state);
+}
 
 // Windows.
 bool windows_init() {

@@ -1,0 +1,282 @@
+#include "game/world_digest.h"
+
+#include <cstddef>
+#include <cstring>
+#include <iomanip>
+#include <sstream>
+#include <string_view>
+
+#include "game/aiming.h"
+#include "game/asset_ids.h"
+#include "game/world.h"
+#include "platform/pictures.h"
+#include "platform/random.h"
+
+namespace sky {
+namespace {
+
+// (std::bit_cast is missing from the browser build's library.)
+std::uint32_t float_bits(float v) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &v, sizeof bits);
+  return bits;
+}
+
+// A field's name in parts, so that the digest never builds the text:
+// group[index].field, the index and the field where there are.
+struct Name {
+  std::string_view group;
+  std::string_view field;
+  int index = -1;
+};
+
+// Feeds every value play reads to sink.value(name, v), v one of std::int32_t,
+// float, bool or std::uint64_t. Left out, as they differ between machines or
+// runs without changing play:
+// - game.hi_score: the player's saved record; a score raises it, play never
+//   reads it.
+// - game.full_screen, use_audio, use_music: the launcher's choices; the
+//   sounds and the music follow them, the rules do not.
+// - game.quit_requested: the frame loop's end, not a rule's.
+// - game.screen_title: the window's title.
+// - todays_best: the earlier games of the run, shown on the first attract
+//   page only.
+// - stars and game.twinkle_counter: drawn, never tested against anything.
+// - game.title_frame and game.page_scroll_y: the attract pages' logo picture
+//   and the slide of their text; the pages change by the deadline.
+// - the records of the lists that their passes skip (a meteor with alive 0,
+//   a shell or explosion with alive other than 1): only their place in the
+//   list counts, which the list's length and their alive flag give.
+template <class Sink>
+class Serialiser {
+ public:
+  explicit Serialiser(Sink& sink) : sink_(sink) {}
+
+  void all() {
+    state();
+    cannon("left_cannon", left_cannon);
+    cannon("right_cannon", right_cannon);
+    sites();
+    for (std::size_t i = 0; i < cities.size(); ++i) city(static_cast<int>(i), cities[i]);
+    tables();
+    meteor_list();
+    shell_list();
+    explosion_list();
+    hidden_state();
+  }
+
+ private:
+  template <class V>
+  void put(std::string_view group, int index, std::string_view field, V v) {
+    sink_.value(Name{group, field, index}, v);
+  }
+  template <class V>
+  void put(std::string_view group, std::string_view field, V v) {
+    put(group, -1, field, v);
+  }
+
+  void state() {
+    constexpr std::string_view g = "game";
+    put(g, "mode", static_cast<std::int32_t>(value(game.mode)));
+    put(g, "deadline", game.deadline);
+    put(g, "frame_counter", game.frame_counter);
+    put(g, "release_clock", game.release_clock);
+    // Drawn only, but it turns with the beat whose phase releases the rocks.
+    put(g, "blink_phase", game.blink_phase);
+    put(g, "stage", game.stage);
+    put(g, "score", game.score);
+    put(g, "cities_upright", game.cities_upright);
+    put(g, "wave_size", game.wave_size);
+    put(g, "fire_cooldown", game.fire_cooldown);
+    put(g, "shell_speed", game.shell_speed);
+    put(g, "cursor_x", game.cursor_x);
+    put(g, "cursor_y", game.cursor_y);
+    put(g, "prev_cursor_x", game.prev_cursor_x);
+    put(g, "prev_cursor_y", game.prev_cursor_y);
+    put(g, "city_bonus", game.city_bonus);
+    put(g, "ammo_bonus", game.ammo_bonus);
+    put(g, "shell_hit_points", game.shell_hit_points);
+    put(g, "blast_hit_points", game.blast_hit_points);
+  }
+
+  void cannon(std::string_view g, const Cannon& c) {
+    put(g, "pivot_x", c.pivot_x);
+    put(g, "pivot_y", c.pivot_y);
+    put(g, "rotation", c.rotation);
+    put(g, "ammo", c.ammo);
+    put(g, "site", c.site);
+  }
+
+  void sites() {
+    constexpr std::string_view g = "ground_sites";
+    for (std::size_t i = 0; i < ground_sites.size(); ++i) {
+      const GroundSite& s = ground_sites[i];
+      const int n = static_cast<int>(i);
+      put(g, n, "x", s.x);
+      put(g, n, "y", s.y);
+      put(g, n, "frame", s.frame);
+      put(g, n, "tick", s.tick);
+      put(g, n, "state", static_cast<std::int32_t>(s.state));
+    }
+  }
+
+  void city(int n, const City& c) {
+    put("cities", n, "x", c.x);
+    put("cities", n, "y", c.y);
+    put("cities", n, "upright", c.upright);
+  }
+
+  void tables() {
+    for (std::size_t i = 0; i < stage_speeds.size(); ++i) {
+      put("stage_speeds", static_cast<int>(i), {}, stage_speeds[i]);
+    }
+    for (std::size_t i = 0; i < wave_sizes.size(); ++i) {
+      put("wave_sizes", static_cast<int>(i), {}, wave_sizes[i]);
+    }
+  }
+
+  void meteor_list() {
+    constexpr std::string_view g = "meteors";
+    put(g, "size", static_cast<std::uint64_t>(meteors.size()));
+    for (std::size_t i = 0; i < meteors.size(); ++i) {
+      const Meteor& m = meteors[i];
+      const int n = static_cast<int>(i);
+      put(g, n, "alive", m.alive);
+      if (m.alive == 0) continue;
+      put(g, n, "x", m.x);
+      put(g, n, "y", m.y);
+      put(g, n, "target_x", m.target_x);
+      put(g, n, "target_y", m.target_y);
+      put(g, n, "dx", m.dx);
+      put(g, n, "dy", m.dy);
+      put(g, n, "speed", m.speed);
+      put(g, n, "kind", m.kind);
+      put(g, n, "release_tick", m.release_tick);
+      put(g, n, "launched", m.launched);
+    }
+  }
+
+  void shell_list() {
+    constexpr std::string_view g = "shells";
+    put(g, "size", static_cast<std::uint64_t>(shells.size()));
+    for (std::size_t i = 0; i < shells.size(); ++i) {
+      const Shell& s = shells[i];
+      const int n = static_cast<int>(i);
+      put(g, n, "alive", s.alive);
+      if (s.alive != 1) continue;
+      put(g, n, "x", s.x);
+      put(g, n, "y", s.y);
+      put(g, n, "target_x", s.target_x);
+      put(g, n, "target_y", s.target_y);
+      put(g, n, "dx", s.dx);
+      put(g, n, "dy", s.dy);
+      put(g, n, "angle", s.angle);
+    }
+  }
+
+  void explosion_list() {
+    constexpr std::string_view g = "explosions";
+    put(g, "size", static_cast<std::uint64_t>(explosions.size()));
+    for (std::size_t i = 0; i < explosions.size(); ++i) {
+      const Explosion& e = explosions[i];
+      const int n = static_cast<int>(i);
+      put(g, n, "alive", e.alive);
+      if (e.alive != 1) continue;
+      put(g, n, "x", e.x);
+      put(g, n, "y", e.y);
+      put(g, n, "frame", e.frame);
+      put(g, n, "tick", e.tick);
+    }
+  }
+
+  // What play reads besides world.h: the random numbers still to come, the
+  // explosion sheet's clip, which is every explosion's hit shape
+  // (meteors.cpp), and the taps that wait for their cannon.
+  void hidden_state() {
+    put("random", "state", platform::random_state());
+    const platform::ClipRect clip = platform::clip_of(id(SpriteId::ExplosionSheet));
+    constexpr std::string_view c = "explosion_clip";
+    put(c, "left", static_cast<std::int32_t>(clip.left));
+    put(c, "top", static_cast<std::int32_t>(clip.top));
+    put(c, "width", static_cast<std::int32_t>(clip.width));
+    put(c, "height", static_cast<std::int32_t>(clip.height));
+    const TouchMemory touch = touch_memory();
+    put("touch", "taps_waiting_left", touch.taps_waiting.left);
+    put("touch", "taps_waiting_right", touch.taps_waiting.right);
+    put("touch", "fingers_before_left", touch.fingers_before.left);
+    put("touch", "fingers_before_right", touch.fingers_before.right);
+  }
+
+  Sink& sink_;
+};
+
+class Fnv1a {
+ public:
+  void value(const Name&, std::int32_t v) { bytes(static_cast<std::uint32_t>(v), 4); }
+  void value(const Name&, float v) { bytes(float_bits(v), 4); }
+  void value(const Name&, bool v) { bytes(v ? 1U : 0U, 1); }
+  void value(const Name&, std::uint64_t v) { bytes(v, 8); }
+  std::uint64_t digest() const { return hash_; }
+
+ private:
+  void bytes(std::uint64_t v, int count) {
+    for (int i = 0; i < count; ++i) {
+      hash_ ^= (v >> (8 * i)) & 0xFFU;
+      hash_ *= 0x100000001B3ULL;
+    }
+  }
+  std::uint64_t hash_ = 0xCBF29CE484222325ULL;
+};
+
+class Fields {
+ public:
+  void value(const Name& name, std::int32_t v) { add(name, std::to_string(v)); }
+  void value(const Name& name, bool v) { add(name, v ? "true" : "false"); }
+  void value(const Name& name, std::uint64_t v) { add(name, std::to_string(v)); }
+  void value(const Name& name, float v) {
+    std::ostringstream text;
+    text << std::setprecision(9) << v << " (0x" << std::hex << std::setw(8) << std::setfill('0')
+         << float_bits(v) << ')';
+    add(name, text.str());
+  }
+  std::vector<WorldField> take() { return std::move(fields_); }
+
+ private:
+  void add(const Name& name, std::string value) {
+    std::string text(name.group);
+    if (name.index >= 0) text += '[' + std::to_string(name.index) + ']';
+    if (!name.field.empty()) {
+      text += '.';
+      text += name.field;
+    }
+    fields_.push_back({std::move(text), std::move(value)});
+  }
+  std::vector<WorldField> fields_;
+};
+
+}  // namespace
+
+std::uint64_t world_digest() {
+  Fnv1a hash;
+  Serialiser<Fnv1a>{hash}.all();
+  return hash.digest();
+}
+
+std::vector<WorldField> world_snapshot() {
+  Fields fields;
+  Serialiser<Fields>{fields}.all();
+  return fields.take();
+}
+
+std::string first_difference(const std::vector<WorldField>& a, const std::vector<WorldField>& b) {
+  const std::size_t n = a.size() < b.size() ? a.size() : b.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i].name != b[i].name) return "field " + a[i].name + " against " + b[i].name;
+    if (a[i].value != b[i].value) return a[i].name + ": " + a[i].value + " != " + b[i].value;
+  }
+  if (a.size() > n) return a[n].name + ": " + a[n].value + " != (none)";
+  if (b.size() > n) return b[n].name + ": (none) != " + b[n].value;
+  return {};
+}
+
+}  // namespace sky
