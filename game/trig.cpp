@@ -36,46 +36,52 @@ constexpr std::array<double, 9> atan_eighths = {
     0x1.921fb54442d18p-1,
 };
 
+// c[0] + x * (c[1] + x * (... + x * c[n-1])), summed from the last
+// coefficient in this one order on every platform.
+template <std::size_t n>
+double horner(const std::array<double, n>& c, double x) {
+  double p = c[n - 1];
+  for (std::size_t i = n - 1; i-- > 0;) p = c[i] + x * p;
+  return p;
+}
+
 // The Taylor series, long enough that on |r| <= pi/4 (and a little beyond,
 // where the quadrant's rounding leaves r) the first term left out is below
 // half a double's last bit of the result. The coefficients are quotients of
 // exact doubles (n! is exact up to 18!), rounded the same by every compiler.
+constexpr std::array<double, 7> sin_terms = {
+    -1.0 / 6.0,        1.0 / 120.0,        -1.0 / 5040.0,          1.0 / 362880.0,
+    -1.0 / 39916800.0, 1.0 / 6227020800.0, -1.0 / 1307674368000.0,
+};
+constexpr std::array<double, 8> cos_terms = {
+    -0.5,
+    1.0 / 24.0,
+    -1.0 / 720.0,
+    1.0 / 40320.0,
+    -1.0 / 3628800.0,
+    1.0 / 479001600.0,
+    -1.0 / 87178291200.0,
+    1.0 / 20922789888000.0,
+};
+// For |u| <= 1/16: the first term left out, u^15 / 15, is below 2^-60 of the
+// result.
+constexpr std::array<double, 6> atan_terms = {
+    1.0 / 3.0, -1.0 / 5.0, 1.0 / 7.0, -1.0 / 9.0, 1.0 / 11.0, -1.0 / 13.0,
+};
+
 double sin_series(double r) {
   const double r2 = r * r;
-  double p = -1.0 / 1307674368000.0;
-  p = 1.0 / 6227020800.0 + r2 * p;
-  p = -1.0 / 39916800.0 + r2 * p;
-  p = 1.0 / 362880.0 + r2 * p;
-  p = -1.0 / 5040.0 + r2 * p;
-  p = 1.0 / 120.0 + r2 * p;
-  p = -1.0 / 6.0 + r2 * p;
-  return r + r * (r2 * p);
+  return r + r * (r2 * horner(sin_terms, r2));
 }
 
 double cos_series(double r) {
   const double r2 = r * r;
-  double p = 1.0 / 20922789888000.0;
-  p = -1.0 / 87178291200.0 + r2 * p;
-  p = 1.0 / 479001600.0 + r2 * p;
-  p = -1.0 / 3628800.0 + r2 * p;
-  p = 1.0 / 40320.0 + r2 * p;
-  p = -1.0 / 720.0 + r2 * p;
-  p = 1.0 / 24.0 + r2 * p;
-  p = -0.5 + r2 * p;
-  return 1.0 + r2 * p;
+  return 1.0 + r2 * horner(cos_terms, r2);
 }
 
-// For |u| <= 1/16: the first term left out, u^15 / 15, is below 2^-60 of the
-// result.
 double atan_series(double u) {
   const double u2 = u * u;
-  double p = -1.0 / 13.0;
-  p = 1.0 / 11.0 + u2 * p;
-  p = -1.0 / 9.0 + u2 * p;
-  p = 1.0 / 7.0 + u2 * p;
-  p = -1.0 / 5.0 + u2 * p;
-  p = 1.0 / 3.0 + u2 * p;
-  return u - u * (u2 * p);
+  return u - u * (u2 * horner(atan_terms, u2));
 }
 
 // sin(r + quadrant * pi/2).

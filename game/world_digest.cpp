@@ -8,19 +8,13 @@
 
 #include "game/aiming.h"
 #include "game/asset_ids.h"
+#include "game/numeric.h"
 #include "game/world.h"
 #include "platform/pictures.h"
 #include "platform/random.h"
 
 namespace sky {
 namespace {
-
-// (std::bit_cast is missing from the browser build's library.)
-std::uint32_t float_bits(float v) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &v, sizeof bits);
-  return bits;
-}
 
 // A field's name in parts, so that the digest never builds the text:
 // group[index].field, the index and the field where there are.

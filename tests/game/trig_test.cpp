@@ -10,16 +10,11 @@
 #include <initializer_list>
 #include <limits>
 
+#include "game/numeric.h"
 #include "game/trig.h"
 
 namespace sky {
 namespace {
-
-std::uint32_t bits_of(float x) {
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &x, sizeof bits);
-  return bits;
-}
 
 float float_of(std::uint32_t bits) {
   float x = 0;
@@ -30,7 +25,7 @@ float float_of(std::uint32_t bits) {
 // The floats in order as integers, -0 and +0 both 0: the distance of two
 // finite floats in ULPs is the difference of their places.
 std::int64_t place(float x) {
-  const std::uint32_t bits = bits_of(x);
+  const std::uint32_t bits = float_bits(x);
   const auto magnitude = static_cast<std::int64_t>(bits & 0x7fffffffU);
   return (bits >> 31) != 0 ? -magnitude : magnitude;
 }
@@ -96,8 +91,8 @@ struct Largest {
 
 Largest sweep(const Sweep& s) {
   Largest l;
-  const std::uint32_t last = bits_of(s.to);
-  for (std::uint32_t b = bits_of(s.from); b <= last; b += s.stride) {
+  const std::uint32_t last = float_bits(s.to);
+  for (std::uint32_t b = float_bits(s.from); b <= last; b += s.stride) {
     for (const float x : {float_of(b), -float_of(b)}) {
       const float ours = s.ours(x);
       const std::int64_t d = ulps_between(ours, s.system(x));
@@ -160,7 +155,7 @@ TEST(TrigTest, SpecialArguments) {
     if (std::isnan(c.want)) {
       EXPECT_TRUE(std::isnan(c.got)) << c.what << ": " << c.got;
     } else {
-      EXPECT_EQ(bits_of(c.got), bits_of(c.want)) << c.what << ": " << c.got;
+      EXPECT_EQ(float_bits(c.got), float_bits(c.want)) << c.what << ": " << c.got;
     }
   }
   // Just below the limit the reduction still holds.
@@ -175,7 +170,7 @@ TEST(TrigTest, SpecialArguments) {
 TEST(TrigTest, SameBitsOnEveryPlatform) {
   std::uint64_t digest = 14695981039346656037ULL;
   const auto add = [&digest](float y) {
-    const std::uint32_t b = bits_of(y);
+    const std::uint32_t b = float_bits(y);
     for (int shift = 0; shift < 32; shift += 8) {
       digest ^= (b >> shift) & 0xffU;
       digest *= 1099511628211ULL;
