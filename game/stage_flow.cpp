@@ -4,6 +4,7 @@
 
 #include "game/asset_ids.h"
 #include "game/effects.h"
+#include "game/frame_clock.h"
 #include "game/music.h"
 #include "game/todays_best.h"
 #include "game/waves.h"
@@ -54,7 +55,7 @@ void start_new_game(bool start) {
   // A fire still running keeps its picture and tick: the site's next fire
   // starts from there.
   for (GroundSite& site : ground_sites) site.state = SiteState::Intact;
-  game.deadline = platform::deadline_in(0);
+  game.deadline = deadline_in(0);
 }
 
 void stage_end_check(int dead_count) {
@@ -67,7 +68,7 @@ void stage_end_check(int dead_count) {
   game.score += game.cities_upright * game.city_bonus;
   game.score += (left_cannon.ammo + right_cannon.ammo) * game.ammo_bonus;
   game.mode = GameMode::MissionComplete;
-  game.deadline = platform::deadline_in(0);
+  game.deadline = deadline_in(0);
   game.stage += 1;
   if (restarts_music(game.stage)) restart_music("game.xm");
 }
@@ -84,7 +85,7 @@ void city_pass() {
   if (game.cities_upright == 0 && game.mode == GameMode::Playing) {
     if (game.use_music != 0) stop_music();
     game.mode = GameMode::GameOver;
-    game.deadline = platform::deadline_in(0);
+    game.deadline = deadline_in(0);
   }
 }
 
@@ -93,7 +94,7 @@ void apply_high_score_rule() {
 }
 
 void end_get_ready_if_due() {
-  if (!platform::phase_over(game.deadline, get_ready_ms)) return;
+  if (!phase_over(game.deadline, get_ready_ms)) return;
   clear_lists();
   game.release_clock = 0;
   game.mode = GameMode::Playing;
@@ -104,23 +105,23 @@ void end_get_ready_if_due() {
 }
 
 void end_mission_complete_if_due() {
-  if (!platform::phase_over(game.deadline, mission_complete_ms)) return;
+  if (!phase_over(game.deadline, mission_complete_ms)) return;
   // A cannon that has been hit keeps 0 shells for the rest of the game.
   if (ground_sites[left_site].state == SiteState::Intact) left_cannon.ammo = full_load;
   if (ground_sites[right_site].state == SiteState::Intact) right_cannon.ammo = full_load;
   game.mode = GameMode::GetReady;
-  game.deadline = platform::deadline_in(0);
+  game.deadline = deadline_in(0);
 }
 
 void end_game_over_if_due() {
-  if (!platform::phase_over(game.deadline, game_over_ms)) return;
+  if (!phase_over(game.deadline, game_over_ms)) return;
   clear_lists();
   game.mode = GameMode::TodaysBestPage;
   restart_music("intro.xm");
   game.hi_score = todays_best_insert(game.score, game.hi_score);
   // The first attract page's text slides in again from the bottom.
   game.page_scroll_y = 480;
-  game.deadline = platform::deadline_in(first_attract_page_delay_ms);
+  game.deadline = deadline_in(first_attract_page_delay_ms);
 }
 
 }  // namespace sky

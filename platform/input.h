@@ -1,5 +1,8 @@
-// Keyboard, mouse and game controllers.
+// Keyboard, mouse, game controllers, fingers and the window's close: the
+// frame's one look at the input, and the pause's.
 #pragma once
+
+#include "platform/input_snapshot.h"
 
 namespace platform {
 
@@ -71,5 +74,23 @@ bool take_quit_request();
 // until then. Input that the pause does not read is taken as the reads would
 // take it, so that it ends no later wait at once.
 void wait_for_input(int timeout_ms);
+
+// The frame's one look at the input: everything that came since the
+// previous look, through the input rules, as one snapshot. The cross-hair
+// is where the pointer's keys and sticks move it from.
+InputSnapshot take_input(const CrossHair& cross_hair);
+
+// The pause's look, once input has come or timeout_ms passed: a quit (a
+// signal or a close request), or P or Start released, which ends the pause.
+// A hide of the page meanwhile is taken and dropped: the game is paused.
+struct PauseLook {
+  bool quit = false;
+  bool resume = false;
+};
+PauseLook look_in_pause(int timeout_ms);
+
+// The Start press held now began a game: its release, which comes during
+// GET READY, neither pauses the game nor ends a pause.
+void spend_start_press();
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "game/asset_ids.h"
+#include "game/frame_clock.h"
 #include "game/world.h"
 #include "platform/clock.h"
 #include "platform/pictures.h"
@@ -56,8 +57,8 @@ void draw_logo() {
 // Leaves the page once its time is up: the page is still drawn in that frame,
 // the next one from the following frame on.
 void next_page_after(std::int32_t page_ms, GameMode next, std::int32_t lead_ms) {
-  if (!platform::phase_over(game.deadline, page_ms)) return;
-  game.deadline = platform::deadline_in(lead_ms);
+  if (!phase_over(game.deadline, page_ms)) return;
+  game.deadline = deadline_in(lead_ms);
   game.mode = next;
 }
 

@@ -1,6 +1,7 @@
 // One frame of the game loop. The steps run in this fixed order; a change made
 // by an early step is seen by the later steps of the same frame.
 #include "game/aiming.h"
+#include "game/frame_clock.h"
 #include "game/meteors.h"
 #include "game/music.h"
 #include "game/stage_flow.h"
@@ -30,24 +31,21 @@ constexpr int cursor_max_y = 320;
 constexpr int cross_hair_centre = 16;
 constexpr int pause_wait_limit_ms = 100;
 
-using platform::Key;
-
-// Buttons as read at the top of the frame, used by the new-game check and
-// firing later in the same frame.
-platform::PointerState pointer;
-// The Start button's press that started a game is spent: its release, which
-// comes during GET READY, does not pause.
-bool start_spent = false;
+// The frame's one look at the input, taken in step 1 and read by the steps
+// after it.
+platform::InputSnapshot input;
 // The mode at the end of the previous frame's step 18.
 GameMode mode_seen = GameMode::TodaysBestPage;
 
-// Step 1 (windowed mode): at most one event of the game window a frame, and
-// where there is none, a rest of a millisecond.
-void take_window_event_or_rest() {
-  if (game.full_screen != 0) return;
-  if (platform::take_window_event() == platform::WindowEvent::CloseRequest) {
+// Step 1: the input since the previous frame, with the close requests of the
+// game window (and of the full-screen window, whose events the present step
+// takes); in windowed mode, a rest of a millisecond where no close came.
+void take_input_or_rest() {
+  input = platform::take_input(
+      {game.cursor_x, game.cursor_y, cursor_max_x, cursor_max_y, cross_hair_centre});
+  if (input.quit) {
     game.quit_requested = 1;
-  } else {
+  } else if (game.full_screen == 0) {
     platform::sleep_ms(1);
   }
 }
@@ -59,13 +57,11 @@ void take_window_event_or_rest() {
 // controls move the pointer from the cross-hair and only within its reach.
 // Fingers hold the fire controls of the cannons they fire.
 void read_pointer() {
-  pointer = platform::pointer_read(
-      {game.cursor_x, game.cursor_y, cursor_max_x, cursor_max_y, cross_hair_centre});
-  const FireControls touch = touch_fire(pointer.touch_left, pointer.touch_right);
-  pointer.left = pointer.left || touch.left;
-  pointer.right = pointer.right || touch.right;
-  game.cursor_x = pointer.x;
-  game.cursor_y = pointer.y;
+  const FireControls touch = touch_fire(input.touch_left, input.touch_right);
+  input.left = input.left || touch.left;
+  input.right = input.right || touch.right;
+  game.cursor_x = input.x;
+  game.cursor_y = input.y;
   if (game.cursor_y > cursor_max_y) game.cursor_y = cursor_max_y;
   if (game.cursor_x > cursor_max_x) game.cursor_x = cursor_max_x;
 }
@@ -76,63 +72,40 @@ void lower_cooldown() {
   if (game.fire_cooldown < 0) game.fire_cooldown = 0;
 }
 
-// A release of the Start button, but for the one of a spent press.
-bool start_released() {
-  if (!platform::key_released(Key::Start)) return false;
-  if (!start_spent) return true;
-  start_spent = false;
-  return false;
-}
-
-// P or Start released; both are tested, so that each key's memory follows.
-bool pause_key_released() {
-  const bool p = platform::key_released(Key::P);
-  const bool start = start_released();
-  return p || start;
-}
-
-// One look at the input in the pause, once some has come; true when the
-// pause ends. A quit signal or a close request ends it, and then the program
-// as Escape would. The wait has a limit for the browser's page, which may
-// hide meanwhile.
-bool pause_ends() {
-  platform::wait_for_input(pause_wait_limit_ms);
-  platform::take_page_hidden();
-  if (platform::take_quit_request()) {
-    game.quit_requested = 1;
-    return true;
-  }
-  platform::keyboard_snapshot();
-  return pause_key_released();
-}
-
 // The pause: nothing is read, drawn or presented until P or Start has been
 // pressed and released again; the tick count runs on, so timed phases that
-// ran out during the pause end in the next frame. The loop waits for input
-// between its looks, so a paused game costs next to no time of the machine. The pointer is not read
-// while paused, so clicks and presses meanwhile are dropped; a button still
-// held counts as held.
+// ran out during the pause end in this frame. The loop waits for input
+// between its looks, so a paused game costs next to no time of the machine;
+// the wait has a limit for the browser's page, which may hide meanwhile. A
+// quit signal or a close request ends the pause, and then the program as
+// Escape would. The pointer is not read while paused, so clicks and presses
+// meanwhile are dropped; a button still held counts as held.
 void pause_game() {
   if (game.use_music != 0) pause_music(1);
   platform::show_paused(true);
-  while (!pause_ends()) {
+  for (;;) {
+    const platform::PauseLook look = platform::look_in_pause(pause_wait_limit_ms);
+    if (look.quit) game.quit_requested = 1;
+    if (look.quit || look.resume) break;
   }
   platform::show_paused(false);
   platform::pointer_drop_presses();
   if (game.use_music != 0) pause_music(0);
 }
 
-// Step 5: one snapshot, then Escape or Back, F12, and P or Start in this
-// order. A browser's page that was hidden pauses the game as P does, and it
+// Step 5: Escape or Back, F12, and P or Start, as the snapshot found them
+// released. A browser's page that was hidden pauses the game as P does, and it
 // stays paused until P or Start (the page saved the settings as it hid).
 void handle_global_keys() {
-  platform::keyboard_snapshot();
-  const bool escape = platform::key_released(Key::Escape);
-  const bool back = platform::key_released(Key::Back);
-  if (escape || back) game.quit_requested = 1;
-  if (platform::key_released(Key::F12)) take_screenshot();
-  const bool pause = pause_key_released();
-  if (platform::take_page_hidden() || pause) pause_game();
+  if (input.escape || input.back) game.quit_requested = 1;
+  if (input.f12) take_screenshot();
+  if (input.page_hidden || input.p || input.start_released) pause_game();
+}
+
+// After step 5: the moment the timed phases of this frame see, with the
+// time spent paused.
+void read_frame_clock() {
+  set_frame_clock(platform::ticks_ms());
 }
 
 // After step 5: another tab of the page saved a higher record, which TOP
@@ -145,10 +118,8 @@ void learn_record_saved_elsewhere() {
 // Step 6: the left button or a start control on an attract page.
 void new_game_check() {
   const bool on_page = on_attract_page(game.mode);
-  start_new_game(pointer.left || pointer.start);
-  if (on_page && !on_attract_page(game.mode) && platform::key_down(Key::Start)) {
-    start_spent = true;
-  }
+  start_new_game(input.left || input.start);
+  if (on_page && !on_attract_page(game.mode)) platform::spend_start_press();
 }
 
 // Step 8.
@@ -221,13 +192,10 @@ void keep_music_alive() {
   if (on_attract_page(game.mode) && game.use_music != 0) music_keep_alive();
 }
 
-// Step 20. A close request of the full-screen window arrives with the events
-// the present step takes; it ends the loop like Escape. Alt+Enter switches the
-// screen at the end of the present: the mode it shows is the player's last
-// choice, which the settings file keeps.
+// Step 20. Alt+Enter switches the screen at the end of the present: the mode
+// it shows is the player's last choice, which the settings file keeps.
 void present_and_pace() {
   platform::display_present();
-  if (platform::display_close_requested()) game.quit_requested = 1;
   if (platform::display_switched()) game.full_screen = platform::display_full_screen() ? 1 : 0;
   platform::pace_frame();
 }
@@ -235,14 +203,15 @@ void present_and_pace() {
 }  // namespace
 
 void run_frame() {
-  take_window_event_or_rest();               // 1
+  take_input_or_rest();                      // 1
   read_pointer();                            // 2
   update_aim();                              // 3
   lower_cooldown();                          // 4
   handle_global_keys();                      // 5
+  read_frame_clock();                        // 5
   learn_record_saved_elsewhere();            // 5
   new_game_check();                          // 6
-  fire_shells(pointer.left, pointer.right);  // 7
+  fire_shells(input.left, input.right);      // 7
   clear_and_draw_stars();                    // 8
   advance_beat();                            // 9
   meteors_and_stage_end();                   // 10

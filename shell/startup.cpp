@@ -1,4 +1,5 @@
 // Start-up and shut-down, each in its fixed order.
+#include "game/frame_clock.h"
 #include "game/music.h"
 #include "game/world.h"
 #include "platform/clock.h"
@@ -92,7 +93,8 @@ bool start_up() {
     stop_music();
     play_music("intro.xm");
   }
-  game.deadline = platform::deadline_in(5000);
+  set_frame_clock(platform::ticks_ms());
+  game.deadline = deadline_in(5000);
   game.quit_requested = 0;
   return true;
 }
