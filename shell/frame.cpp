@@ -203,29 +203,29 @@ void present_and_pace() {
 }  // namespace
 
 void run_frame() {
-  take_input_or_rest();                      // 1
-  read_pointer();                            // 2
-  update_aim();                              // 3
-  lower_cooldown();                          // 4
-  handle_global_keys();                      // 5
-  read_frame_clock();                        // 5
-  learn_record_saved_elsewhere();            // 5
-  new_game_check();                          // 6
-  fire_shells(input.left, input.right);      // 7
-  clear_and_draw_stars();                    // 8
-  advance_beat();                            // 9
-  meteors_and_stage_end();                   // 10
-  cities_and_game_over();                    // 11
-  shells_and_barrels();                      // 12
-  draw_cross_hair();                         // 13
-  site_fire_pass();                          // 14
-  draw_ground();                             // 15
-  explosion_pass();                          // 16
-  draw_hud();                                // 17
-  mode_dispatch();                           // 18
-  save_around_game_over();                   // 18
-  keep_music_alive();                        // 19
-  present_and_pace();                        // 20
+  take_input_or_rest();                  // 1
+  read_pointer();                        // 2
+  update_aim();                          // 3
+  lower_cooldown();                      // 4
+  handle_global_keys();                  // 5
+  read_frame_clock();                    // 5
+  learn_record_saved_elsewhere();        // 5
+  new_game_check();                      // 6
+  fire_shells(input.left, input.right);  // 7
+  clear_and_draw_stars();                // 8
+  advance_beat();                        // 9
+  meteors_and_stage_end();               // 10
+  cities_and_game_over();                // 11
+  shells_and_barrels();                  // 12
+  draw_cross_hair();                     // 13
+  site_fire_pass();                      // 14
+  draw_ground();                         // 15
+  explosion_pass();                      // 16
+  draw_hud();                            // 17
+  mode_dispatch();                       // 18
+  save_around_game_over();               // 18
+  keep_music_alive();                    // 19
+  present_and_pace();                    // 20
 }
 
 }  // namespace sky
