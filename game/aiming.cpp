@@ -114,6 +114,11 @@ TouchMemory touch_memory() {
   return {taps_waiting, fingers_before};
 }
 
+void restore_touch_memory(const TouchMemory& memory) {
+  taps_waiting = memory.taps_waiting;
+  fingers_before = memory.fingers_before;
+}
+
 void fire_shell(Cannon& cannon) {
   (&cannon == &left_cannon ? taps_waiting.left : taps_waiting.right) = false;
   Shell& shell = shells.append();

@@ -33,6 +33,8 @@ struct TouchMemory {
   FireControls fingers_before;
 };
 TouchMemory touch_memory();
+// Puts it back, as a recorded game started with it.
+void restore_touch_memory(const TouchMemory& memory);
 void fire_shell(Cannon& cannon);
 // Moves, draws, loses and bursts the shells (inside the textured pass).
 void shell_pass();

@@ -21,4 +21,10 @@ inline std::uint32_t float_bits(float value) {
   return bits;
 }
 
+inline float float_from_bits(std::uint32_t bits) {
+  float value = 0;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
 }  // namespace sky

@@ -52,6 +52,8 @@ class RecordList {
   auto begin() const { return records_.begin(); }
   auto end() const { return records_.end(); }
   void reserve(std::size_t n) { records_.reserve(n); }
+  // n records: those there keep their values, new ones are zero-filled.
+  void resize(std::size_t n) { records_.resize(n); }
 
  private:
   std::vector<Record> records_;

@@ -1,10 +1,12 @@
 #include "game/world_digest.h"
 
+#include <array>
 #include <cstddef>
 #include <cstring>
 #include <iomanip>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 #include "game/aiming.h"
 #include "game/asset_ids.h"
@@ -41,6 +43,9 @@ struct Name {
 // - the records of the lists that their passes skip (a meteor with alive 0,
 //   a shell or explosion with alive other than 1): only their place in the
 //   list counts, which the list's length and their alive flag give.
+//
+// A sink whose `loads` is true is a reader: it sets each value it is given
+// from its bytes, in the same order, so the same walk puts a world back.
 template <class Sink>
 class Serialiser {
  public:
@@ -61,17 +66,33 @@ class Serialiser {
 
  private:
   template <class V>
-  void put(std::string_view group, int index, std::string_view field, V v) {
+  void put(std::string_view group, int index, std::string_view field, V& v) {
     sink_.value(Name{group, field, index}, v);
   }
   template <class V>
-  void put(std::string_view group, std::string_view field, V v) {
+  void put(std::string_view group, std::string_view field, V& v) {
     put(group, -1, field, v);
+  }
+  // An enumeration by its number, which a reader may find out of range; the
+  // world's soundness check tells.
+  template <class E>
+  void put_enum(std::string_view group, int index, std::string_view field, E& e) {
+    auto v = static_cast<std::int32_t>(e);
+    put(group, index, field, v);
+    if constexpr (Sink::loads) e = static_cast<E>(v);
+  }
+  // A list's length: a reader makes the list that long (the sink refuses a
+  // length past its limit), its new records zero-filled.
+  template <class R>
+  void put_size(std::string_view group, RecordList<R>& list) {
+    auto n = static_cast<std::uint64_t>(list.size());
+    put(group, "size", n);
+    if constexpr (Sink::loads) list.resize(sink_.list_length(n));
   }
 
   void state() {
     constexpr std::string_view g = "game";
-    put(g, "mode", static_cast<std::int32_t>(value(game.mode)));
+    put_enum(g, -1, "mode", game.mode);
     put(g, "deadline", game.deadline);
     put(g, "frame_counter", game.frame_counter);
     put(g, "release_clock", game.release_clock);
@@ -93,7 +114,7 @@ class Serialiser {
     put(g, "blast_hit_points", game.blast_hit_points);
   }
 
-  void cannon(std::string_view g, const Cannon& c) {
+  void cannon(std::string_view g, Cannon& c) {
     put(g, "pivot_x", c.pivot_x);
     put(g, "pivot_y", c.pivot_y);
     put(g, "rotation", c.rotation);
@@ -104,17 +125,17 @@ class Serialiser {
   void sites() {
     constexpr std::string_view g = "ground_sites";
     for (std::size_t i = 0; i < ground_sites.size(); ++i) {
-      const GroundSite& s = ground_sites[i];
+      GroundSite& s = ground_sites[i];
       const int n = static_cast<int>(i);
       put(g, n, "x", s.x);
       put(g, n, "y", s.y);
       put(g, n, "frame", s.frame);
       put(g, n, "tick", s.tick);
-      put(g, n, "state", static_cast<std::int32_t>(s.state));
+      put_enum(g, n, "state", s.state);
     }
   }
 
-  void city(int n, const City& c) {
+  void city(int n, City& c) {
     put("cities", n, "x", c.x);
     put("cities", n, "y", c.y);
     put("cities", n, "upright", c.upright);
@@ -131,9 +152,9 @@ class Serialiser {
 
   void meteor_list() {
     constexpr std::string_view g = "meteors";
-    put(g, "size", static_cast<std::uint64_t>(meteors.size()));
+    put_size(g, meteors);
     for (std::size_t i = 0; i < meteors.size(); ++i) {
-      const Meteor& m = meteors[i];
+      Meteor& m = meteors[i];
       const int n = static_cast<int>(i);
       put(g, n, "alive", m.alive);
       if (m.alive == 0) continue;
@@ -152,9 +173,9 @@ class Serialiser {
 
   void shell_list() {
     constexpr std::string_view g = "shells";
-    put(g, "size", static_cast<std::uint64_t>(shells.size()));
+    put_size(g, shells);
     for (std::size_t i = 0; i < shells.size(); ++i) {
-      const Shell& s = shells[i];
+      Shell& s = shells[i];
       const int n = static_cast<int>(i);
       put(g, n, "alive", s.alive);
       if (s.alive != 1) continue;
@@ -170,9 +191,9 @@ class Serialiser {
 
   void explosion_list() {
     constexpr std::string_view g = "explosions";
-    put(g, "size", static_cast<std::uint64_t>(explosions.size()));
+    put_size(g, explosions);
     for (std::size_t i = 0; i < explosions.size(); ++i) {
-      const Explosion& e = explosions[i];
+      Explosion& e = explosions[i];
       const int n = static_cast<int>(i);
       put(g, n, "alive", e.alive);
       if (e.alive != 1) continue;
@@ -187,18 +208,26 @@ class Serialiser {
   // explosion sheet's clip, which is every explosion's hit shape
   // (meteors.cpp), and the taps that wait for their cannon.
   void hidden_state() {
-    put("random", "state", platform::random_state());
-    const platform::ClipRect clip = platform::clip_of(id(SpriteId::ExplosionSheet));
+    std::uint64_t random = platform::random_state();
+    put("random", "state", random);
+    const int sheet = id(SpriteId::ExplosionSheet);
+    const platform::ClipRect clip = platform::clip_of(sheet);
+    std::array<std::int32_t, 4> box = {clip.left, clip.top, clip.width, clip.height};
     constexpr std::string_view c = "explosion_clip";
-    put(c, "left", static_cast<std::int32_t>(clip.left));
-    put(c, "top", static_cast<std::int32_t>(clip.top));
-    put(c, "width", static_cast<std::int32_t>(clip.width));
-    put(c, "height", static_cast<std::int32_t>(clip.height));
-    const TouchMemory touch = touch_memory();
+    put(c, "left", box[0]);
+    put(c, "top", box[1]);
+    put(c, "width", box[2]);
+    put(c, "height", box[3]);
+    TouchMemory touch = touch_memory();
     put("touch", "taps_waiting_left", touch.taps_waiting.left);
     put("touch", "taps_waiting_right", touch.taps_waiting.right);
     put("touch", "fingers_before_left", touch.fingers_before.left);
     put("touch", "fingers_before_right", touch.fingers_before.right);
+    if constexpr (Sink::loads) {
+      platform::random_restore(random);
+      platform::set_clip(sheet, box[0], box[1], box[2], box[3]);
+      restore_touch_memory(touch);
+    }
   }
 
   Sink& sink_;
@@ -206,6 +235,7 @@ class Serialiser {
 
 class Fnv1a {
  public:
+  static constexpr bool loads = false;
   void value(const Name&, std::int32_t v) { bytes(static_cast<std::uint32_t>(v), 4); }
   void value(const Name&, float v) { bytes(float_bits(v), 4); }
   void value(const Name&, bool v) { bytes(v ? 1U : 0U, 1); }
@@ -224,6 +254,7 @@ class Fnv1a {
 
 class Fields {
  public:
+  static constexpr bool loads = false;
   void value(const Name& name, std::int32_t v) { add(name, std::to_string(v)); }
   void value(const Name& name, bool v) { add(name, v ? "true" : "false"); }
   void value(const Name& name, std::uint64_t v) { add(name, std::to_string(v)); }
@@ -248,7 +279,107 @@ class Fields {
   std::vector<WorldField> fields_;
 };
 
+// The serialisation as bytes, for a recorded game's start.
+class ByteWriter {
+ public:
+  static constexpr bool loads = false;
+  void value(const Name&, std::int32_t v) { bytes(static_cast<std::uint32_t>(v), 4); }
+  void value(const Name&, float v) { bytes(float_bits(v), 4); }
+  void value(const Name&, bool v) { bytes(v ? 1U : 0U, 1); }
+  void value(const Name&, std::uint64_t v) { bytes(v, 8); }
+  std::vector<std::uint8_t> take() { return std::move(bytes_); }
+
+ private:
+  void bytes(std::uint64_t v, int count) {
+    for (int i = 0; i < count; ++i) bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  }
+  std::vector<std::uint8_t> bytes_;
+};
+
+// Puts the values back from bytes that may be anything. A value it cannot
+// take (bytes that end early, a number far outside what play makes, a float
+// that is not finite, a list longer than play makes) is noted as the fault,
+// and zero takes its place, so the walk goes on safely to its end.
+class ByteReader {
+ public:
+  static constexpr bool loads = true;
+  explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+
+  void value(const Name& name, std::int32_t& v) {
+    v = static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes(4)));
+    // The deadline is a moment of the tick count, which may be any.
+    if (name.field != "deadline" && (v > world_number_limit || v < -world_number_limit)) {
+      fault(name, "is out of range");
+      v = 0;
+    }
+  }
+  void value(const Name& name, float& v) {
+    v = float_from_bits(static_cast<std::uint32_t>(bytes(4)));
+    if (!(v <= world_float_limit && v >= -world_float_limit)) {
+      fault(name, "is out of range");
+      v = 0;
+    }
+  }
+  void value(const Name& name, bool& v) {
+    const std::uint64_t b = bytes(1);
+    if (b > 1) fault(name, "is not a flag");
+    v = b == 1;
+  }
+  void value(const Name&, std::uint64_t& v) { v = bytes(8); }
+  std::size_t list_length(std::uint64_t n) {
+    if (n <= world_list_limit) return static_cast<std::size_t>(n);
+    fault_ = fault_.empty() ? "a list is longer than play makes" : fault_;
+    return 0;
+  }
+  std::string finish() {
+    if (fault_.empty() && at_ != bytes_.size()) return "the world has bytes beyond its end";
+    return fault_;
+  }
+
+ private:
+  std::uint64_t bytes(int count) {
+    if (bytes_.size() - at_ < static_cast<std::size_t>(count)) {
+      fault_ = fault_.empty() ? "the world is cut short" : fault_;
+      at_ = bytes_.size();
+      return 0;
+    }
+    std::uint64_t v = 0;
+    for (int i = 0; i < count; ++i) v |= std::uint64_t{bytes_[at_++]} << (8 * i);
+    return v;
+  }
+  void fault(const Name& name, std::string_view what) {
+    if (!fault_.empty()) return;
+    fault_ = std::string(name.group);
+    if (name.index >= 0) fault_ += '[' + std::to_string(name.index) + ']';
+    if (!name.field.empty()) fault_ += '.' + std::string(name.field);
+    fault_ += ' ';
+    fault_ += what;
+  }
+  std::span<const std::uint8_t> bytes_;
+  std::size_t at_ = 0;
+  std::string fault_;
+};
+
 }  // namespace
+
+std::vector<std::uint8_t> world_bytes() {
+  ByteWriter writer;
+  Serialiser<ByteWriter>{writer}.all();
+  return writer.take();
+}
+
+std::string load_world(std::span<const std::uint8_t> bytes) {
+  const auto speeds = stage_speeds;
+  const auto sizes = wave_sizes;
+  ByteReader reader(bytes);
+  Serialiser<ByteReader>{reader}.all();
+  std::string fault = reader.finish();
+  if (fault.empty() && (speeds != stage_speeds || sizes != wave_sizes)) {
+    fault = "its stage tables are not this game's";
+  }
+  if (fault.empty()) fault = world_unsound();
+  return fault;
+}
 
 std::uint64_t world_digest() {
   Fnv1a hash;

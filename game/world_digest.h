@@ -4,7 +4,9 @@
 // is in it and why the rest is left out).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,25 @@ struct WorldField {
 
 // The same serialisation, one field for each value in the same order.
 std::vector<WorldField> world_snapshot();
+
+// The same serialisation as bytes: the world a recorded game starts from.
+std::vector<std::uint8_t> world_bytes();
+
+// Bounds of what play ever makes, beyond which a world read back is refused:
+// every whole number but the deadline, every float, every list's length.
+inline constexpr std::int32_t world_number_limit = 100'000'000;
+inline constexpr float world_float_limit = 100'000.0F;
+inline constexpr std::size_t world_list_limit = 4096;
+
+// Puts back a world from world_bytes(), which may come from a stranger's
+// file: "" when it is one play can run from, else why not in one line (the
+// world then is unspecified and must not be played). The stage tables must
+// be this game's, as initialise_world() made them.
+std::string load_world(std::span<const std::uint8_t> bytes);
+
+// Why the world is not one play can safely run from (an index outside its
+// table, a picture frame past its strip, a clip outside its sheet), or "".
+std::string world_unsound();
 
 // The first field where two snapshots differ ("game.score: 10 != 15"), or ""
 // when they are the same; a field that only one has counts as differing.

@@ -193,6 +193,7 @@ std::string replay_fault(const Replay& replay) {
     return "the game speed is outside 50 to 100 %";
   }
   if (replay.frames.size() > replay_frame_limit) return "the game has too many frames";
+  if (header.start_world.size() > replay_world_limit) return "the start world is too large";
   if (replay.checks.size() != replay.frames.size() / replay_check_interval) {
     return "the world checks do not follow the frames: " + std::to_string(replay.checks.size()) +
            " for " + std::to_string(replay.frames.size()) + " frames";

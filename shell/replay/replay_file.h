@@ -27,6 +27,9 @@ inline constexpr int replay_slowest_speed = 50;           // percent
 inline constexpr int replay_fastest_speed = 100;
 // Eight hours of play at 76 frames a second.
 inline constexpr std::size_t replay_frame_limit = 76 * 60 * 60 * 8;
+// The start world's bytes: the record lists at their longest the world
+// takes back (game/world_digest.h).
+inline constexpr std::size_t replay_world_limit = std::size_t{1} << 20;
 inline constexpr std::size_t replay_file_limit = std::size_t{4} << 20;
 // What the frames may unpack to: more than the longest game can need (18
 // bytes a frame at most, with its share of the checks), so a file that
@@ -38,6 +41,9 @@ struct ReplayHeader {
   std::uint64_t random_state = 0;  // platform::random_state() as the game started
   std::uint32_t start_clock_ms = 0;
   std::uint8_t speed_percent = 100;  // 50..100
+  // The world as the game's first frame found it (game/world_digest.h's
+  // world_bytes()): what the attract pages and the game before left in it.
+  std::vector<std::uint8_t> start_world;
   // For information only: when and where the game was played.
   std::int64_t date = 0;  // Unix seconds
   std::string platform;   // at most 16 bytes

@@ -22,8 +22,8 @@ constexpr std::uint16_t known_bits = (1U << platform::input_bits.size()) - 1;
 // five-byte varints, the bits; so the longest game unpacks to less than the
 // unpacker's limit, which only a file no Skyward wrote reaches.
 constexpr std::size_t largest_frame = 1 + 5 + 5 + 5 + 2;
-static_assert(replay_frame_limit * largest_frame + replay_frame_limit / replay_check_interval * 8 +
-                  1 + 15 <=
+static_assert(5 + replay_world_limit + replay_frame_limit * largest_frame +
+                  replay_frame_limit / replay_check_interval * 8 + 1 + 15 <=
               replay_unpacked_limit);
 
 // What each frame is coded against: the frame before (the first, against
@@ -60,6 +60,7 @@ class BodyReader {
       : in_(in), replay_(replay), before_{replay.header.start_clock_ms} {}
 
   std::string read() {
+    if (std::string fault = start_world(); !fault.empty()) return fault;
     while (true) {
       const std::optional<std::uint8_t> head = byte();
       if (!head) return cut("before their end mark");
@@ -92,6 +93,25 @@ class BodyReader {
   std::string cut(const std::string& where) const {
     if (!in_.fault().empty()) return in_.fault();
     return "the replay's frames stop " + where;
+  }
+
+  // The start world's length, then its bytes; the world itself is the
+  // game's to check as it puts it back.
+  std::string start_world() {
+    const std::optional<std::uint32_t> length = varint();
+    if (!length) return ran_out_ ? cut("inside the start world") : "the start world is malformed";
+    if (*length > replay_world_limit) {
+      return "the replay's start world is " + std::to_string(*length) + " bytes, more than " +
+             std::to_string(replay_world_limit);
+    }
+    std::vector<std::uint8_t>& world = replay_.header.start_world;
+    world.reserve(*length);
+    for (std::uint32_t i = 0; i < *length; ++i) {
+      const std::optional<std::uint8_t> b = byte();
+      if (!b) return cut("inside the start world");
+      world.push_back(*b);
+    }
+    return {};
   }
 
   std::string frame_fault(const std::string& what) const {
@@ -194,6 +214,8 @@ class BodyReader {
 Bytes body_bytes(const Replay& replay) {
   Bytes out;
   out.reserve(replay.frames.size() * 2 + replay.checks.size() * 8 + 16);
+  put_varint(out, static_cast<std::uint32_t>(replay.header.start_world.size()));
+  out.insert(out.end(), replay.header.start_world.begin(), replay.header.start_world.end());
   Previous before{replay.header.start_clock_ms};
   for (std::size_t i = 0; i < replay.frames.size(); ++i) {
     put_frame(out, replay.frames[i], before);

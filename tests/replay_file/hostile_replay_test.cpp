@@ -52,7 +52,14 @@ Bytes with_packed(const ReplayHeader& header, const Bytes& packed) {
   return sealed(file);
 }
 
-Bytes with_body(const ReplayHeader& header, const Bytes& body) {
+// The frames given after an empty start world.
+Bytes with_body(const ReplayHeader& header, const Bytes& frames) {
+  Bytes body{0};
+  body.insert(body.end(), frames.begin(), frames.end());
+  return with_packed(header, replay::pack(body));
+}
+
+Bytes with_raw_body(const ReplayHeader& header, const Bytes& body) {
   return with_packed(header, replay::pack(body));
 }
 
@@ -121,14 +128,14 @@ TEST(HostileReplayTest, EachFileGetsItsOneLine) {
        [&] {
          ReplayHeader older = header;
          older.game_version = "0.9.0";
-         return with_body(older, body_of(game));
+         return with_raw_body(older, body_of(game));
        },
        "this replay is of Skyward 0.9.0; this is Skyward 1.0.0"},
       {"a version that is no text",
        [&] {
          ReplayHeader odd = header;
          odd.game_version = "1.0\n\x01\xff";
-         return with_body(odd, body_of(game));
+         return with_raw_body(odd, body_of(game));
        },
        "this replay is of Skyward 1.0???; this is Skyward 1.0.0"},
       {"a version longer than the limit",
@@ -158,7 +165,7 @@ TEST(HostileReplayTest, EachFileGetsItsOneLine) {
          Bytes body = body_of(game);
          body.resize(body.size() - 1);  // the count, 100, was one byte
          replay::put_varint(body, 1'000'000'000);
-         return with_body(header, body);
+         return with_raw_body(header, body);
        },
        "the replay's trailer counts 1000000000 frames, but it holds 100"},
       {"no frames at all", [&] { return with_packed(header, {}); },
@@ -188,7 +195,7 @@ TEST(HostileReplayTest, EachFileGetsItsOneLine) {
        [&] {
          Bytes body = body_of(game);
          body.push_back(0);
-         return with_body(header, body);
+         return with_raw_body(header, body);
        },
        "the replay has data after its trailer"},
       {"frames without their end",
@@ -212,7 +219,7 @@ TEST(HostileReplayTest, EachFileGetsItsOneLine) {
        [&] {
          Bytes body = body_of(game);
          body.resize(body.size() - 1);
-         return with_body(header, body);
+         return with_raw_body(header, body);
        },
        "the replay's frames stop inside the trailer"},
       {"a trailer number without end",
@@ -255,6 +262,16 @@ TEST(HostileReplayTest, EachFileGetsItsOneLine) {
          return with_body(header, {0x84, 13, 0x01});
        },
        "the replay's frames stop inside frame 1"},
+      {"a start world past its limit",
+       [&] {
+         return with_raw_body(header, {0x81, 0x80, 0x80, 0x01});
+       },
+       "the replay's start world is 2097153 bytes, more than 1048576"},
+      {"a start world cut short",
+       [&] {
+         return with_raw_body(header, {0x05, 1, 2});
+       },
+       "the replay's frames stop inside the start world"},
       {"a file over the size limit", [] { return Bytes(replay_file_limit + 1, 'S'); },
        "the replay file is 4194305 bytes; a replay has at most 4194304"},
   };
