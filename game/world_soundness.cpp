@@ -45,7 +45,8 @@ std::string cannon_fault(const Cannon& c) {
 
 std::string sites_fault() {
   for (const GroundSite& s : ground_sites) {
-    if (!within(static_cast<std::int32_t>(s.state), 0, 2)) return "a ground site's state is unknown";
+    if (!within(static_cast<std::int32_t>(s.state), 0, 2))
+      return "a ground site's state is unknown";
     if (!within(s.frame, 0, fire_frames - 1) || !within(s.tick, 0, fire_ticks)) {
       return "a ground site's fire is past its strip";
     }
@@ -74,8 +75,8 @@ std::string clip_fault() {
   const platform::ClipRect c = platform::clip_of(sheet);
   const int width = platform::picture_width(sheet);
   const int height = platform::picture_height(sheet);
-  if (c.left < 0 || c.top < 0 || c.width < 0 || c.height < 0 || c.left > width ||
-      c.top > height || c.width > width - c.left || c.height > height - c.top) {
+  if (c.left < 0 || c.top < 0 || c.width < 0 || c.height < 0 || c.left > width || c.top > height ||
+      c.width > width - c.left || c.height > height - c.top) {
     return "the explosion sheet's clip is outside it";
   }
   return {};
@@ -84,9 +85,9 @@ std::string clip_fault() {
 }  // namespace
 
 std::string world_unsound() {
-  for (const std::string& fault : {game_fault(), cannon_fault(left_cannon),
-                                   cannon_fault(right_cannon), sites_fault(), lists_fault(),
-                                   clip_fault()}) {
+  for (const std::string& fault :
+       {game_fault(), cannon_fault(left_cannon), cannon_fault(right_cannon), sites_fault(),
+        lists_fault(), clip_fault()}) {
     if (!fault.empty()) return fault;
   }
   return {};

@@ -53,6 +53,12 @@ bool pixel_hit(int a, int xa, int ya, int b, int xb, int yb);
 // Copies a rectangle of the frame buffer into a new picture under number id.
 void grab_screen(int id, int x, int y, int width, int height);
 
+// While off, the draws into the frame buffer (pictures, textured sprites,
+// plots, clears) do nothing: a recorded game checked without a screen
+// spends no time on pictures nobody sees. Hit tests and clips still work.
+void set_drawing(bool on);
+bool drawing();
+
 // The frame buffer.
 void clear_screen(Pixel colour);
 // Writes one pixel of a packed colour (red + 256 * green + 65536 * blue); a

@@ -18,6 +18,8 @@
 #include "present/stars.h"
 #include "shell/music_binding.h"
 #include "shell/program.h"
+#include "shell/replay/recorder.h"
+#include "shell/replay_keeping.h"
 #include "shell/save/screenshot.h"
 #include "shell/save/settings.h"
 
@@ -32,8 +34,14 @@ constexpr int cross_hair_centre = 16;
 constexpr int pause_wait_limit_ms = 100;
 
 // The frame's one look at the input, taken in step 1 and read by the steps
-// after it.
+// after it, and the fire controls it holds once fingers are counted.
 platform::InputSnapshot input;
+FireControls fire;
+// The recorded frame this frame plays, or nullptr when the player plays it.
+// A recorded frame gives the input and the clock; the pause, the quit, the
+// screenshot and the saves are the player's own game's, and a recorded
+// game's pauses changed nothing of its world.
+const ReplayFrame* replayed = nullptr;
 // The mode at the end of the previous frame's step 18.
 GameMode mode_seen = GameMode::TodaysBestPage;
 
@@ -41,6 +49,10 @@ GameMode mode_seen = GameMode::TodaysBestPage;
 // game window (and of the full-screen window, whose events the present step
 // takes); in windowed mode, a rest of a millisecond where no close came.
 void take_input_or_rest() {
+  if (replayed != nullptr) {
+    input = replayed->input;
+    return;
+  }
   input = platform::take_input(
       {game.cursor_x, game.cursor_y, cursor_max_x, cursor_max_y, cross_hair_centre});
   if (input.quit) {
@@ -58,8 +70,7 @@ void take_input_or_rest() {
 // Fingers hold the fire controls of the cannons they fire.
 void read_pointer() {
   const FireControls touch = touch_fire(input.touch_left, input.touch_right);
-  input.left = input.left || touch.left;
-  input.right = input.right || touch.right;
+  fire = {input.left || touch.left, input.right || touch.right};
   game.cursor_x = input.x;
   game.cursor_y = input.y;
   if (game.cursor_y > cursor_max_y) game.cursor_y = cursor_max_y;
@@ -97,6 +108,7 @@ void pause_game() {
 // released. A browser's page that was hidden pauses the game as P does, and it
 // stays paused until P or Start (the page saved the settings as it hid).
 void handle_global_keys() {
+  if (replayed != nullptr) return;
   if (input.escape || input.back) game.quit_requested = 1;
   if (input.f12) take_screenshot();
   if (input.page_hidden || input.p || input.start_released) pause_game();
@@ -105,21 +117,23 @@ void handle_global_keys() {
 // After step 5: the moment the timed phases of this frame see, with the
 // time spent paused.
 void read_frame_clock() {
-  set_frame_clock(platform::ticks_ms());
+  set_frame_clock(replayed != nullptr ? replayed->clock_ms : platform::ticks_ms());
 }
 
 // After step 5: another tab of the page saved a higher record, which TOP
 // shows from now on. Taken after the pause of step 5, so that a tab hidden
 // (and paused) while the other saved shows the record as its game goes on.
 void learn_record_saved_elsewhere() {
-  if (platform::take_saved_elsewhere()) learn_saved_record();
+  if (replayed == nullptr && platform::take_saved_elsewhere()) learn_saved_record();
 }
 
 // Step 6: the left button or a start control on an attract page.
 void new_game_check() {
   const bool on_page = on_attract_page(game.mode);
-  start_new_game(input.left || input.start);
-  if (on_page && !on_attract_page(game.mode)) platform::spend_start_press();
+  start_new_game(fire.left || input.start);
+  if (on_page && !on_attract_page(game.mode) && replayed == nullptr) {
+    platform::spend_start_press();
+  }
 }
 
 // Step 8.
@@ -180,11 +194,18 @@ void mode_dispatch() {
 // pages, when today's best takes the score (rocks caught by the last
 // explosions may still have raised it meanwhile).
 void save_around_game_over() {
+  if (replayed != nullptr) return;
   const GameMode now = game.mode;
   if (now == mode_seen) return;
   const bool around = now == GameMode::GameOver || mode_seen == GameMode::GameOver;
   mode_seen = now;
   if (around && (platform::in_page() || record_unsaved())) write_settings();
+}
+
+// After step 18: the player's game is recorded frame by frame, as step 1
+// took its input; its replay is kept as GAME OVER gives way to the pages.
+void record_game() {
+  if (replayed == nullptr) record_frame(input, frame_clock(), keep_replay);
 }
 
 // Step 19.
@@ -195,6 +216,7 @@ void keep_music_alive() {
 // Step 20. Alt+Enter switches the screen at the end of the present: the mode
 // it shows is the player's last choice, which the settings file keeps.
 void present_and_pace() {
+  if (replayed != nullptr) return;
   platform::display_present();
   if (platform::display_switched()) game.full_screen = platform::display_full_screen() ? 1 : 0;
   platform::pace_frame();
@@ -211,7 +233,7 @@ void run_frame() {
   read_frame_clock();                    // 5
   learn_record_saved_elsewhere();        // 5
   new_game_check();                      // 6
-  fire_shells(input.left, input.right);  // 7
+  fire_shells(fire.left, fire.right);    // 7
   clear_and_draw_stars();                // 8
   advance_beat();                        // 9
   meteors_and_stage_end();               // 10
@@ -224,8 +246,15 @@ void run_frame() {
   draw_hud();                            // 17
   mode_dispatch();                       // 18
   save_around_game_over();               // 18
+  record_game();                         // 18
   keep_music_alive();                    // 19
   present_and_pace();                    // 20
+}
+
+void run_replay_frame(const ReplayFrame& frame) {
+  replayed = &frame;
+  run_frame();
+  replayed = nullptr;
 }
 
 }  // namespace sky

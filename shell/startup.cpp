@@ -56,7 +56,7 @@ bool quit_exit() {
 
 }  // namespace
 
-bool start_up() {
+bool start_up(bool with_launcher) {
   status = 0;
   zero_world();
   if (!platform::windows_init()) return failure_exit("could not start the game's windows", false);
@@ -65,7 +65,7 @@ bool start_up() {
   read_settings();
   // A quit signal while the launcher is up ends the program there: no game
   // window, and the settings file stays as it was.
-  if (run_launcher() == LauncherResult::Quit) return quit_exit();
+  if (with_launcher && run_launcher() == LauncherResult::Quit) return quit_exit();
   // A browser's page may be closed at any moment without a word to the
   // program: it saves at once as it hides.
   platform::save_on_leaving(write_settings);

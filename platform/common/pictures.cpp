@@ -80,7 +80,17 @@ void keep(int id, int width, int height, std::vector<Pixel> pixels) {
   picture.version = ++store().versions;
 }
 
+bool drawing_on = true;
+
 }  // namespace
+
+void set_drawing(bool on) {
+  drawing_on = on;
+}
+
+bool drawing() {
+  return drawing_on;
+}
 
 void picture_from_pixels(int id, int width, int height, std::vector<Pixel> pixels) {
   if (id < 0 || id >= picture_slots || width <= 0 || height <= 0) return;
@@ -137,7 +147,7 @@ ClipRect clip_of(int id) {
 
 void draw_picture(int id, int x, int y) {
   const Picture* p = find(id);
-  if (p == nullptr || !usable(p->clip)) return;
+  if (!drawing_on || p == nullptr || !usable(p->clip)) return;
   const ClipRect& c = p->clip;
   const Span cols = overlap(x, c.width, 0, screen_width);
   const Span rows = overlap(y, c.height, 0, screen_height);
@@ -225,13 +235,14 @@ void grab_screen(int id, int x, int y, int width, int height) {
 }
 
 void clear_screen(Pixel colour) {
+  if (!drawing_on) return;
   store().tiles.cleared(colour & 0x00FFFFFFU);
 }
 
 void plot(int x, int y, std::uint32_t packed_rgb) {
   // The stars always lie on the screen; the test only keeps a stray
   // coordinate from writing outside the buffer.
-  if (x < 0 || y < 0 || x >= screen_width || y >= screen_height) return;
+  if (!drawing_on || x < 0 || y < 0 || x >= screen_width || y >= screen_height) return;
   const std::uint32_t r = packed_rgb & 0xFFU;
   const std::uint32_t g = (packed_rgb >> 8) & 0xFFU;
   const std::uint32_t b = (packed_rgb >> 16) & 0xFFU;

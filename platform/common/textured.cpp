@@ -56,7 +56,7 @@ bool textured_from_picture(int id) {
 }
 
 void textured_draw(int id, int x, int y, int degrees, int alpha) {
-  if (id < 0 || id >= texture_slots || alpha <= 0) return;
+  if (!drawing() || id < 0 || id >= texture_slots || alpha <= 0) return;
   const Texture& texture = textures()[static_cast<std::size_t>(id)];
   if (!texture.exists) return;
   const int x0 = std::max(x + 16 - reach, 0);

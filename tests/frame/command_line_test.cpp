@@ -16,6 +16,7 @@ namespace {
 struct Case {
   std::vector<std::string_view> arguments;
   CommandLine result;
+  const char* file;  // the replay file named
   int status;
   const char* out_starts;  // what the standard output begins with, "" for nothing
   const char* err;         // the whole standard error
@@ -23,24 +24,33 @@ struct Case {
 
 TEST(CommandLineTest, OptionsAnswerAndEndOrTheGameStarts) {
   const std::string version = std::string("skyward ") + SKYWARD_VERSION + "\n";
-  const char* usage = "Usage: skyward [-h | --help] [-V | --version]\n";
+  const char* usage =
+      "Usage: skyward [-h | --help] [-V | --version] [--play FILE] [--verify FILE]\n";
+  const std::string no_file =
+      std::string("skyward: --verify needs the replay file after it\n") + usage;
   const std::string unknown_x = std::string("skyward: unknown option '-x'\n") + usage;
   const std::string unknown_fs = std::string("skyward: unknown option '--full-screen'\n") + usage;
   const Case cases[] = {
-      {{}, CommandLine::Play, 0, "", ""},
-      {{"--help"}, CommandLine::Help, 0, usage, ""},
-      {{"-h"}, CommandLine::Help, 0, usage, ""},
-      {{"--version"}, CommandLine::Version, 0, version.c_str(), ""},
-      {{"-V"}, CommandLine::Version, 0, version.c_str(), ""},
-      {{"-x"}, CommandLine::Wrong, 2, "", unknown_x.c_str()},
-      {{"--full-screen", "--help"}, CommandLine::Wrong, 2, "", unknown_fs.c_str()},
+      {{}, CommandLine::Play, "", 0, "", ""},
+      {{"--help"}, CommandLine::Help, "", 0, usage, ""},
+      {{"-h"}, CommandLine::Help, "", 0, usage, ""},
+      {{"--version"}, CommandLine::Version, "", 0, version.c_str(), ""},
+      {{"-V"}, CommandLine::Version, "", 0, version.c_str(), ""},
+      {{"-x"}, CommandLine::Wrong, "", 2, "", unknown_x.c_str()},
+      {{"--full-screen", "--help"}, CommandLine::Wrong, "", 2, "", unknown_fs.c_str()},
       // The first option that decides wins, as in other programs.
-      {{"--version", "--help"}, CommandLine::Version, 0, version.c_str(), ""},
-      {{"--help", "-x"}, CommandLine::Help, 0, usage, ""},
+      {{"--version", "--help"}, CommandLine::Version, "", 0, version.c_str(), ""},
+      {{"--help", "-x"}, CommandLine::Help, "", 0, usage, ""},
       // Words that are no options are ignored, as they always were; so is
       // whatever follows "--".
-      {{"level5", "-"}, CommandLine::Play, 0, "", ""},
-      {{"--", "--help"}, CommandLine::Play, 0, "", ""},
+      {{"level5", "-"}, CommandLine::Play, "", 0, "", ""},
+      {{"--", "--help"}, CommandLine::Play, "", 0, "", ""},
+      // A replay to check or to show; --play alone (a desktop's "open with"
+      // given no file) starts the game.
+      {{"--verify", "a.skyreplay"}, CommandLine::Verify, "a.skyreplay", 0, "", ""},
+      {{"--play", "--help"}, CommandLine::Watch, "--help", 0, "", ""},
+      {{"--play"}, CommandLine::Play, "", 0, "", ""},
+      {{"--verify"}, CommandLine::Wrong, "", 2, "", no_file.c_str()},
   };
   for (const Case& c : cases) {
     std::string joined;
@@ -48,9 +58,10 @@ TEST(CommandLineTest, OptionsAnswerAndEndOrTheGameStarts) {
     SCOPED_TRACE(joined);
     std::ostringstream out;
     std::ostringstream err;
-    const CommandLine result = read_command_line(c.arguments, out, err);
-    EXPECT_EQ(result, c.result);
-    EXPECT_EQ(command_line_status(result), c.status);
+    const Command result = read_command_line(c.arguments, out, err);
+    EXPECT_EQ(result.what, c.result);
+    EXPECT_EQ(result.file, c.file);
+    EXPECT_EQ(command_line_status(result.what), c.status);
     EXPECT_EQ(out.str().rfind(c.out_starts, 0), 0U) << out.str();
     if (std::string_view(c.out_starts).empty()) {
       EXPECT_EQ(out.str(), "");
