@@ -19,7 +19,8 @@ if ! command -v clang++ >/dev/null; then
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang zlib1g-dev
 fi
-replay=("$root"/shell/replay/*.cpp "$root/shell/version.cpp")
+# The file's reader alone: the recorder beside it needs the whole game.
+replay=("$root"/shell/replay/replay_{file,frames,zlib,disk}.cpp "$root/shell/version.cpp")
 flags=(-std=c++20 -g -I "$root" -DSKYWARD_VERSION='"fuzz"')
 clang++ "${flags[@]}" -O2 "$here/make_replay_seeds.cpp" "$root/tests/replay_file/replay_samples.cpp" \
   "${replay[@]}" -lz -o "$out/make_replay_seeds"
