@@ -1,7 +1,8 @@
 """The command line of the real program: --help and --version answer on the
 standard output with status 0, an unknown option is said with the usage line
-on the standard error with status 2. None of them needs a desktop (they run
-here with none), opens a window or writes a file."""
+on the standard error with status 2, and --verify of a file that is no replay
+says why with status 2. None of them needs a desktop (they run here with
+none), opens a window or writes a file."""
 
 import os
 import re
@@ -12,7 +13,7 @@ import unittest
 
 from xsession import PROGRAM_DIR
 
-USAGE = "Usage: skyward [-h | --help] [-V | --version]\n"
+USAGE = "Usage: skyward [-h | --help] [-V | --version] [--play FILE] [--verify FILE]\n"
 
 
 def changelog_version():
@@ -36,6 +37,11 @@ class CommandLineTest(unittest.TestCase):
             (["-V"], 0, version, ""),
             (["--fullscreen"], 2, "", f"skyward: unknown option '--fullscreen'\n{USAGE}"),
             (["-x", "--help"], 2, "", f"skyward: unknown option '-x'\n{USAGE}"),
+            (["--verify"], 2, "", f"skyward: --verify needs the replay file after it\n{USAGE}"),
+            (["--verify", "game/intro.xm"], 2, "",
+             "skyward: game/intro.xm: this is not a Skyward replay file\n"),
+            (["--verify", "none.skyreplay"], 2, "",
+             "skyward: none.skyreplay: there is no such file\n"),
         ]
         for args, status, out_starts, err in cases:
             with self.subTest(args=args), tempfile.TemporaryDirectory() as tmp:
