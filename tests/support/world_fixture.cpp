@@ -1,11 +1,14 @@
 #include "tests/support/world_fixture.h"
 
 #include "shell/program.h"
+#include "shell/replay/recorder.h"
 
 namespace sky::testing {
 
 void fresh_world() {
   platform::headless::reset();
+  // A game recorded by an earlier test does not go on into this one's world.
+  drop_recording();
   zero_world();
   game.hi_score = 4855;
   game.full_screen = 1;

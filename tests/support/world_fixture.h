@@ -5,6 +5,7 @@
 
 #include "game/world.h"
 #include "platform/headless.h"
+#include "tests/support/temp_dir.h"
 
 namespace sky::testing {
 
@@ -15,6 +16,9 @@ void fresh_world();
 class WorldTest : public ::testing::Test {
  protected:
   void SetUp() override { fresh_world(); }
+  // The program folder, where the frames save the settings and keep the
+  // replays of a game that ends.
+  TempDir dir_;
 };
 
 // Runs n whole frames of the game loop.
