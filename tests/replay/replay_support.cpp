@@ -66,7 +66,7 @@ int live(const List& list) {
 }  // namespace
 
 bool ScriptedPlayer::willing(int frame) const {
-  return game.stage < 4 || (frame / 200) % 4 == 0;
+  return game.stage < tires_at_stage_ || (frame / 200) % 4 == 0;
 }
 
 int ScriptedPlayer::pick_target(int frame) const {

@@ -18,10 +18,12 @@ struct PlayerInput {
 
 // A simple, deterministic player: it starts one game from the attract page,
 // aims at the lowest meteor in sight with some lead and fires the cannon on
-// that side. From stage 4 on it tires and fires only in one of every four
-// stretches of 200 frames, so the cities fall after a few stages.
+// that side. From stage 4 on (or the stage given) it tires and fires only in
+// one of every four stretches of 200 frames, so the cities fall after a few
+// stages.
 class ScriptedPlayer {
  public:
+  explicit ScriptedPlayer(int tires_at_stage = 4) : tires_at_stage_(tires_at_stage) {}
   // The input for the coming frame, decided from the world as it stands.
   PlayerInput next(int frame);
   bool started_a_game() const { return started_; }
@@ -31,6 +33,7 @@ class ScriptedPlayer {
   int pick_target(int frame) const;
   PlayerInput aim_at(const Meteor& m) const;
 
+  int tires_at_stage_;
   PlayerInput last_;
   int attract_frames_ = 0;
   bool started_ = false;
