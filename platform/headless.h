@@ -45,6 +45,8 @@ void set_direction_keys(int x, int y);
 void set_fire_controls(bool left, bool right);
 // A start control (Space, Enter, A or Start) pressed once, for the next read.
 void press_start_control();
+// R (or a controller's Y) pressed once, for the next look at the input.
+void press_watch();
 void set_key(Key key, bool down);
 // Keys held down for the next n snapshots only, then released (for a P press
 // while the game polls the keyboard in its pause loop).

@@ -75,6 +75,10 @@ bool take_quit_request();
 // take it, so that it ends no later wait at once.
 void wait_for_input(int timeout_ms);
 
+// True when R or a controller's Y was pressed since the previous take; takes
+// the press.
+bool take_watch_press();
+
 // The frame's one look at the input: everything that came since the
 // previous look, through the input rules, as one snapshot. The cross-hair
 // is where the pointer's keys and sticks move it from.

@@ -28,7 +28,8 @@ struct InputSnapshot {
   bool back = false;
   bool start_down = false;  // the Start key held
   bool page_hidden = false;
-  bool quit = false;  // a quit signal or a close request of the window
+  bool quit = false;   // a quit signal or a close request of the window
+  bool watch = false;  // R or a controller's Y pressed: the record game, from the attract pages
 
   bool operator==(const InputSnapshot&) const = default;
 };
@@ -43,7 +44,7 @@ struct InputBit {
 
 // Every flag of a snapshot in a fixed order: bit i of input_bits_of() is
 // input_bits[i]. The order is part of the replay file's format.
-inline constexpr std::array<InputBit, 13> input_bits = {{
+inline constexpr std::array<InputBit, 14> input_bits = {{
     {"left", &InputSnapshot::left},
     {"right", &InputSnapshot::right},
     {"start", &InputSnapshot::start},
@@ -57,6 +58,7 @@ inline constexpr std::array<InputBit, 13> input_bits = {{
     {"start_down", &InputSnapshot::start_down},
     {"page_hidden", &InputSnapshot::page_hidden},
     {"quit", &InputSnapshot::quit},
+    {"watch", &InputSnapshot::watch},
 }};
 
 inline std::uint16_t input_bits_of(const InputSnapshot& input) {

@@ -39,6 +39,18 @@ constexpr std::string_view second_music_credit = "Ember Run: Skyward Team";
 constexpr std::string_view beta_tester = "The Skyward Team";
 constexpr std::string_view thanked = "The SDL libxmp libpng Teams";
 
+// The offer of the record game, its line and the box that takes a tap.
+constexpr std::string_view offer_text = "R  Watch the record game";
+constexpr int offer_y = 440;
+constexpr int offer_margin = 10;
+bool offered = false;
+
+void draw_offer() {
+  if (offered) {
+    draw_message(0, offer_y, message_font.glyph_w, message_font.glyph_h, advance, offer_text, true);
+  }
+}
+
 // A line of the text block, offset pixels below the top of the logo.
 void centred_line(int offset, std::string_view text) {
   draw_message(0, game.page_scroll_y + offset, message_font.glyph_w, message_font.glyph_h, advance,
@@ -107,6 +119,7 @@ void thanks_page() {
 }  // namespace
 
 void attract_page() {
+  draw_offer();
   switch (game.mode) {
     case GameMode::TodaysBestPage:
       todays_best_page();
@@ -123,6 +136,16 @@ void attract_page() {
     default:
       break;
   }
+}
+
+void offer_record_game(bool on) {
+  offered = on;
+}
+
+bool on_record_game_offer(int x, int y) {
+  const int half_width = advance * static_cast<int>(offer_text.size()) / 2;
+  return offered && x >= 320 - half_width - offer_margin && x < 320 + half_width + offer_margin &&
+         y >= offer_y - offer_margin && y < offer_y + message_font.glyph_h + offer_margin;
 }
 
 }  // namespace sky

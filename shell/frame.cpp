@@ -20,6 +20,7 @@
 #include "shell/program.h"
 #include "shell/replay/recorder.h"
 #include "shell/replay_keeping.h"
+#include "shell/replay_viewer.h"
 #include "shell/save/screenshot.h"
 #include "shell/save/settings.h"
 
@@ -127,6 +128,24 @@ void learn_record_saved_elsewhere() {
   if (replayed == nullptr && platform::take_saved_elsewhere()) learn_saved_record();
 }
 
+// Before step 6: on an attract page, R, a controller's Y, or a tap or click
+// on the line that offers it plays the record game, when the data folder
+// holds one (looked up each frame of the pages: a look at a folder entry,
+// and the file may come or go meanwhile). The frame then goes on from a
+// fresh start-up's first page, with no input.
+void watch_record_check() {
+  if (replayed != nullptr || !on_attract_page(game.mode)) return;
+  offer_record_game(record_game_kept());
+  const bool tapped =
+      (input.touch_left || input.touch_right) &&
+      on_record_game_offer(input.x + cross_hair_centre, input.y + cross_hair_centre);
+  const bool clicked = input.left && on_record_game_offer(input.x, input.y);
+  if (!input.watch && !tapped && !clicked) return;
+  if (!watch_record_game()) return;
+  input = {};
+  fire = {};
+}
+
 // Step 6: the left button or a start control on an attract page.
 void new_game_check() {
   const bool on_page = on_attract_page(game.mode);
@@ -232,6 +251,7 @@ void run_frame() {
   handle_global_keys();                  // 5
   read_frame_clock();                    // 5
   learn_record_saved_elsewhere();        // 5
+  watch_record_check();                  // 6
   new_game_check();                      // 6
   fire_shells(fire.left, fire.right);    // 7
   clear_and_draw_stars();                // 8

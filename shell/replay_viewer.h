@@ -1,4 +1,10 @@
-// A replay shown in the game window, frame by frame as it was played.
+// A replay shown in the game window, frame by frame as it was played, with
+// the viewer's controls: P, Space, Enter, a controller's A or Start pause and
+// resume; the right button (X, a right shoulder or trigger, a finger on the
+// right half) steps the speed through 1x, 2x, 4x and 8x; the left button (Z,
+// a left shoulder or trigger, a finger on the left half) plays one frame
+// while paused; Escape or Back ends it. Once the replay ended its last frame
+// stays, "REPLAY END", until Escape, Back, a button, a tap or a start control.
 #pragma once
 
 #include <string>
@@ -9,5 +15,14 @@ namespace sky {
 // replay. Ends with 0 once it was shown (or Escape), 2 when the file cannot
 // be read or played, said in one line, 1 when the window cannot open.
 int watch_replay_file(const std::string& path);
+
+// True when the data folder holds the record game.
+bool record_game_kept();
+
+// From the attract pages: shows the record game, then puts back the world as
+// start-up leaves it on the first attract page, the player's record and the
+// day's best unchanged. A close request meanwhile ends the program as Escape
+// would. False when there is no record game to show (nothing changed then).
+bool watch_record_game();
 
 }  // namespace sky

@@ -42,6 +42,7 @@ InputSnapshot take_input(const CrossHair& cross_hair) {
   in.start_released = start_released();
   in.start_down = key_down(Key::Start);
   in.page_hidden = take_page_hidden();
+  in.watch = take_watch_press();
   return in;
 }
 

@@ -70,6 +70,7 @@ struct State {
   bool fire_left = false;
   bool fire_right = false;
   bool start_pressed = false;
+  bool watch_pressed = false;
   int close_countdown = 0;  // snapshots until a close request arrives
   int hide_countdown = 0;   // snapshots until the page hides
   int window_width = screen_width;
@@ -324,6 +325,9 @@ void keyboard_snapshot() {
   }
   s.mode_switch.snapshot_taken(alt_enter);
 }
+bool take_watch_press() {
+  return std::exchange(st().watch_pressed, false);
+}
 bool key_released(Key key) {
   return st().keys.released(key);
 }
@@ -488,6 +492,9 @@ void set_fire_controls(bool left, bool right) {
 }
 void press_start_control() {
   st().start_pressed = true;
+}
+void press_watch() {
+  st().watch_pressed = true;
 }
 void set_installed_system_wide(bool on) {
   st().system_wide = on;

@@ -30,6 +30,7 @@ enum class Latch : std::size_t {
   Right,
   StartKey,
   BackKey,
+  Watch,
   Count
 };
 constexpr std::array pointer_latches = {Latch::Start, Latch::FireLeft, Latch::FireRight, Latch::Up,
@@ -72,6 +73,9 @@ void latch_button(Uint8 button) {
       break;
     case SDL_CONTROLLER_BUTTON_BACK:
       latch(Latch::BackKey) = true;
+      break;
+    case SDL_CONTROLLER_BUTTON_Y:
+      latch(Latch::Watch) = true;
       break;
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
       latch(Latch::FireLeft) = true;
@@ -206,6 +210,10 @@ PadPointer gamepads_pointer() {
 PadKeys gamepads_keys() {
   return {pressed(SDL_CONTROLLER_BUTTON_START, Latch::StartKey),
           pressed(SDL_CONTROLLER_BUTTON_BACK, Latch::BackKey)};
+}
+
+bool gamepads_take_watch() {
+  return take(Latch::Watch);
 }
 
 void gamepads_drop_pointer_presses() {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <utility>
 
 #include "platform/common/failure.h"
 #include "platform/common/key_releases.h"
@@ -37,6 +38,7 @@ struct Keys {
   std::array<bool, key_scancodes.size()> latched{};
   std::array<bool, pointer_scancodes.size()> pointer_latched{};
   bool start_latched = false;  // Space or Enter pressed
+  bool watch_latched = false;  // R pressed
   bool alt_enter = false;
 };
 
@@ -83,6 +85,9 @@ void take_key_events() {
       keys.alt_enter = true;
     } else if (is_start_key(event.key)) {
       keys.start_latched = true;
+    }
+    if (event.key.keysym.scancode == SDL_SCANCODE_R && event.key.repeat == 0) {
+      keys.watch_latched = true;
     }
     latch(key_scancodes, keys.latched, event.key.keysym.scancode);
     latch(pointer_scancodes, keys.pointer_latched, event.key.keysym.scancode);
@@ -180,6 +185,7 @@ bool mouse_init() {
   touches.clear();
   keys.pointer_latched = {};
   keys.start_latched = false;
+  keys.watch_latched = false;
   sdl::gamepads_watch(true);
   return true;
 }
@@ -203,6 +209,12 @@ void keyboard_snapshot() {
   keys.releases.set_snapshot(Key::Back, pad.back);
   sdl::keyboard_snapshot_taken(keys.alt_enter);
   keys.alt_enter = false;
+}
+
+bool take_watch_press() {
+  const bool key = std::exchange(keys.watch_latched, false);
+  const bool pad = sdl::gamepads_take_watch();
+  return key || pad;
 }
 
 bool key_released(Key key) {

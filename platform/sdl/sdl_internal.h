@@ -85,5 +85,7 @@ struct PadKeys {
 };
 // Start and Back on any controller: held, or pressed since the previous call.
 PadKeys gamepads_keys();
+// Y on any controller pressed since the previous call.
+bool gamepads_take_watch();
 
 }  // namespace platform::sdl

@@ -254,7 +254,7 @@ TEST(HostileReplayTest, EachFileGetsItsOneLine) {
        "frame 2 puts the pointer at (0, 480), outside the 640x480 picture"},
       {"input bits this game does not know",
        [&] {
-         return with_body(header, {0x84, 13, 0x00, 0x20});
+         return with_body(header, {0x84, 13, 0x00, 0x40});
        },
        "frame 1 has input bits this Skyward does not know"},
       {"input bits cut short",
