@@ -15,7 +15,9 @@ constexpr std::string_view help_text =
     "\n"
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
-    "  --play FILE    show the replay FILE in the game window\n"
+    "  --play FILE    show the replay FILE in the game window: P, Space or Start\n"
+    "                 pause and resume, the right button or X plays at 2x, 4x, 8x,\n"
+    "                 the left button or Z plays one frame while paused, Escape ends\n"
     "  --verify FILE  play the replay FILE with no window and check it: prints its\n"
     "                 score, stage and length; exits 0 when it plays as recorded,\n"
     "                 1 when it went another way, 2 when it cannot be read\n"
@@ -24,7 +26,8 @@ constexpr std::string_view help_text =
     "the arrow keys or a controller's stick; the left button, Z or a left shoulder\n"
     "fires the left cannon, the right button, X or a right shoulder the right one.\n"
     "P pauses, F12 saves the screen as screen.bmp, Alt+Enter switches between full\n"
-    "screen and a window, Escape quits. The settings and the high score are kept in\n"
+    "screen and a window, Escape quits. R or a controller's Y on the attract pages\n"
+    "shows the record game. The settings and the high score are kept in\n"
 #ifdef _WIN32
     "Skyward.dat, beside the program where Windows lets the game write there and\n"
     "it is not installed under Program Files, else in %APPDATA%\\Skyward\\.\n";
