@@ -1,0 +1,131 @@
+// Whole frames on the headless platform with a replay shown: the record game
+// from the attract pages (R), coming back to the first page with the player's
+// record and day's best unchanged and no file written; --play's pause, which
+// presents nothing more until the line changes, and its end held until
+// Escape, with no replay file written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "game/world.h"
+#include "platform/headless.h"
+#include "shell/program.h"
+#include "shell/replay_keeping.h"
+#include "shell/replay_viewer.h"
+#include "tests/support/temp_dir.h"
+
+namespace sky {
+namespace {
+
+namespace headless = platform::headless;
+namespace fs = std::filesystem;
+using platform::Key;
+
+std::map<std::string, std::string> folder_files(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+    files[e.path().filename().string()] = testing::file_bytes(e.path());
+  }
+  return files;
+}
+
+// Escape down at snapshot `at`, so that the look after it finds it released;
+// a close request some looks later ends a viewer that missed it.
+void escape_at(std::size_t at) {
+  std::vector<bool> downs(at + 2, false);
+  downs[at] = true;
+  headless::script_key_presses(Key::Escape, downs);
+  headless::request_close_after_snapshots(static_cast<int>(at) + 50);
+}
+
+class ReplayViewerTest : public ::testing::Test {
+ protected:
+  // A game nobody shoots in, played to its end, kept as the record game.
+  void SetUp() override {
+    headless::reset();
+    ASSERT_TRUE(start_up());
+    run_frame();
+    headless::press_start_control();
+    run_frame();
+    ASSERT_EQ(game.mode, GameMode::GetReady);
+    for (int f = 0; f < 400000 && !on_attract_page(game.mode); ++f) run_frame();
+    ASSERT_TRUE(on_attract_page(game.mode));
+    fs::copy_file(dir_.file(last_replay_name), dir_.file(record_replay_name));
+    const ReplayResult read = load_replay_file(dir_.file(record_replay_name));
+    ASSERT_TRUE(std::holds_alternative<Replay>(read));
+    frames_ = std::get<Replay>(read).frames.size();
+    ASSERT_GT(frames_, 100U);
+  }
+
+  testing::TempDir dir_;
+  std::size_t frames_ = 0;
+};
+
+TEST_F(ReplayViewerTest, TheAttractPagesPlayTheRecordGameAndComeBackAsStartUpLeavesThem) {
+  game.hi_score = 4321;
+  todays_best = {"004321", "000900", "000000"};
+  game.mode = GameMode::MusicCreditsPage;
+  const auto files = folder_files(dir_.path());
+  const int presented = headless::presented_frames();
+  const int looks = headless::keyboard_snapshots();
+  headless::press_watch();
+  escape_at(frames_);  // the frame's own look is snapshot 0, the viewer's 1..
+  run_frame();
+  // Every frame shown once, then the last again with REPLAY END, then this
+  // frame's own present.
+  EXPECT_EQ(headless::presented_frames() - presented, static_cast<int>(frames_) + 2);
+  EXPECT_EQ(headless::keyboard_snapshots() - looks, static_cast<int>(frames_) + 2);
+  EXPECT_EQ(game.mode, GameMode::TodaysBestPage);
+  EXPECT_EQ(game.quit_requested, 0);
+  EXPECT_EQ(game.hi_score, 4321);
+  EXPECT_EQ(todays_best, (std::array<std::string, 3>{"004321", "000900", "000000"}));
+  EXPECT_EQ(meteors.size(), 0U);
+  EXPECT_EQ(folder_files(dir_.path()), files);
+}
+
+TEST_F(ReplayViewerTest, WithoutARecordGameTheWatchKeyDoesNothing) {
+  fs::remove(dir_.file(record_replay_name));
+  game.mode = GameMode::CreditsPage;
+  const int presented = headless::presented_frames();
+  headless::press_watch();
+  run_frame();
+  EXPECT_EQ(headless::presented_frames() - presented, 1);
+  EXPECT_EQ(game.mode, GameMode::CreditsPage);
+  EXPECT_FALSE(record_game_kept());
+}
+
+TEST_F(ReplayViewerTest, PausedTheViewerShowsNoFrameUntilItsLineChanges) {
+  shut_down();
+  headless::reset();
+  const int presented = headless::presented_frames();
+  // P down at the viewer's 10th look, released at the 11th: ten frames shown,
+  // then the PAUSED line once; Escape ends it twenty looks later.
+  std::vector<bool> p(11, false);
+  p[9] = true;
+  headless::script_key_presses(Key::P, p);
+  escape_at(29);
+  EXPECT_EQ(watch_replay_file(dir_.file(record_replay_name)), 0);
+  EXPECT_EQ(headless::presented_frames() - presented, 11);
+}
+
+TEST_F(ReplayViewerTest, PlayShowsEveryFrameThenHoldsTheEnd) {
+  shut_down();
+  headless::reset();
+  const auto files = folder_files(dir_.path());
+  const int presented = headless::presented_frames();
+  escape_at(frames_);
+  EXPECT_EQ(watch_replay_file(dir_.file(record_replay_name)), 0);
+  EXPECT_EQ(headless::presented_frames() - presented, static_cast<int>(frames_) + 1);
+  auto after = folder_files(dir_.path());
+  after.erase("Skyward.dat");  // shut_down writes the settings, as any run does
+  auto before = files;
+  before.erase("Skyward.dat");
+  EXPECT_EQ(after, before);
+}
+
+}  // namespace
+}  // namespace sky
