@@ -3,7 +3,9 @@
 // own check are sealed again (length and CRC), so that the reader's later
 // defences are reached.
 #include <gtest/gtest.h>
+
 #include <zlib.h>
+#include <algorithm>
 
 #include <functional>
 
@@ -54,8 +56,8 @@ Bytes with_packed(const ReplayHeader& header, const Bytes& packed) {
 
 // The frames given after an empty start world.
 Bytes with_body(const ReplayHeader& header, const Bytes& frames) {
-  Bytes body{0};
-  body.insert(body.end(), frames.begin(), frames.end());
+  Bytes body(frames.size() + 1, 0);
+  std::copy(frames.begin(), frames.end(), body.begin() + 1);
   return with_packed(header, replay::pack(body));
 }
 
@@ -210,8 +212,9 @@ TEST(HostileReplayTest, EachFileGetsItsOneLine) {
        "the replay's frames stop inside frame 2"},
       {"cut inside a world check",
        [&] {
-         Bytes body(replay_check_interval, 13);
-         body.insert(body.end(), 7, 0xAB);
+         // 76 whole frames, then 7 of the check's 8 bytes.
+         Bytes body(replay_check_interval + 7, 13);
+         std::fill(body.end() - 7, body.end(), 0xAB);
          return with_body(header, body);
        },
        "the replay's frames stop inside a world check"},
