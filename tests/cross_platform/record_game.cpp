@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: record_game FILE\n";
     return 2;
   }
-  const fs::path target = fs::absolute(fs::u8path(argv[1]));
+  const fs::path target = fs::absolute(fs::path(argv[1]));
   const fs::path folder = target.parent_path() / (target.filename().string() + ".play");
   std::error_code fault;
   fs::remove_all(folder, fault);
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
     std::cerr << "record_game: the game did not end in " << frame_limit << " frames\n";
     return 1;
   }
-  const fs::path kept_file = fs::u8path(sky::data_file(sky::last_replay_name));
+  const fs::path kept_file(sky::data_file(sky::last_replay_name));
   const sky::ReplayResult kept = sky::load_replay_file(kept_file);
   if (const auto* error = std::get_if<sky::ReplayError>(&kept)) {
     std::cerr << "record_game: the kept replay: " << error->text << '\n';

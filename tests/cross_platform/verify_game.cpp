@@ -10,5 +10,5 @@ int main(int argc, char** argv) {
     std::cerr << "usage: verify_game FILE\n";
     return 2;
   }
-  return sky::verify_replay(std::filesystem::u8path(argv[1]), std::cout, std::cerr);
+  return sky::verify_replay(std::filesystem::path(argv[1]), std::cout, std::cerr);
 }
