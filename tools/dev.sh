@@ -204,11 +204,13 @@ case "$mode" in
     werror=OFF
     [ "${CI:-}" = "true" ] && werror=ON
     # The browser and Windows versions first: the desktop's tests include
-    # those that play them in Chromium and under Wine.
-    build_web -DSKYWARD_WERROR=$werror
+    # those that play them in Chromium and under Wine, and the cross-platform
+    # replay test, which runs their record_game (both builds' tests).
+    build_web -DSKYWARD_WERROR=$werror -DSKYWARD_TESTS=ON
     build_windows -DSKYWARD_WERROR=$werror -DSKYWARD_TESTS=ON
     build build -DSKYWARD_WERROR=$werror -DSKYWARD_TESTS=ON -DSKYWARD_BENCH=ON \
-      -DSKYWARD_WEB_TEST_DIR="$PWD/dist/web" -DSKYWARD_WINDOWS_TEST_DIR="$PWD/dist/windows"
+      -DSKYWARD_WEB_TEST_DIR="$PWD/dist/web" -DSKYWARD_WINDOWS_TEST_DIR="$PWD/dist/windows" \
+      -DSKYWARD_WEB_BUILD_DIR="$PWD/build-web" -DSKYWARD_WINDOWS_BUILD_DIR="$PWD/build-windows"
     tools/check_layering.sh
     ctest --test-dir build --output-on-failure --no-tests=error -j 2
     windows_unit_tests
