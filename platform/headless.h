@@ -100,6 +100,9 @@ void hide_page();
 // The same hide, arriving with the n-th keyboard snapshot from now (in the
 // pause, while the game waits for P).
 void hide_page_after_snapshots(int n);
+// A file dropped on the game, for the next take_dropped_file() (a later drop
+// before it replaces this one).
+void drop_file(const std::string& path);
 // Another copy of the game saved the settings file, for the next
 // take_saved_elsewhere() (the test writes the file it saved).
 void save_elsewhere();

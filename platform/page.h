@@ -1,8 +1,10 @@
 // The browser's page, where the game runs in one, and the ends of a run that
-// come from outside with no frame after them. On the desktop there is no
-// page: in_page(), take_page_hidden() and take_saved_elsewhere() answer
-// false, show_paused() does nothing.
+// come from outside with no frame after them; and the files the player drops
+// on the game. On the desktop there is no page: in_page(), take_page_hidden()
+// and take_saved_elsewhere() answer false, show_paused() does nothing.
 #pragma once
+
+#include <string>
 
 namespace platform {
 
@@ -26,5 +28,10 @@ void save_on_leaving(void (*save)());
 // Tells the page whether the game is paused, for it to say so outside the
 // picture and to offer its resume button.
 void show_paused(bool paused);
+// The path of a replay file the player dropped on the game's window or page
+// since the previous call, or "". Where several came, the newest. A page
+// writes the dropped file into its own file system; on the desktop the path
+// is the file's own. The file may be anything: the caller reads and checks it.
+std::string take_dropped_file();
 
 }  // namespace platform

@@ -59,8 +59,9 @@ known_folders=(
   assets game present shell shell/launcher shell/save shell/save/windows shell/replay modplayer
   platform platform/common platform/headless platform/sdl platform/web platform/windows
 )
-# Outside the program: its tests, benchmarks and tools.
-outside='^(tests|bench|tools|build[^/]*|dist|out)(/|$)'
+# Outside the program: its tests, benchmarks and tools, and the Debian
+# package's build (debian/build/ while dpkg-buildpackage runs the tests).
+outside='^(tests|bench|tools|build[^/]*|dist|out|debian)(/|$)'
 while IFS= read -r folder; do
   case " ${known_folders[*]} " in
     *" $folder "*) ;;

@@ -24,12 +24,13 @@ tool_packages=(build-essential dpkg-dev)
 # with the tools that drive and look at it (and weston, a Wayland desktop, with
 # Mesa's software renderer, through which SDL draws windows there), sound
 # tools, and the Python the asset checks and end-to-end tests run on, and the
-# checkers of the menu entry and the AppStream metadata.
+# checkers of the menu entry and the AppStream metadata, with the shared MIME
+# database and xdg-mime's lookups in it (mimetype) that know replay files.
 test_packages=(
   libbenchmark-dev
   xvfb openbox xdotool wmctrl x11-utils imagemagick sox weston libgl1-mesa-dri
   python3 python3-pil python3-numpy fonts-dejavu-core fonts-dejavu-extra
-  desktop-file-utils appstream strace
+  desktop-file-utils appstream strace shared-mime-info xdg-utils libfile-mimeinfo-perl
 )
 
 # What the browser version adds: Debian's Emscripten (the libraries are built

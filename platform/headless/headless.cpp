@@ -94,6 +94,7 @@ struct State {
   bool system_wide = false;
   bool page_hidden = false;
   bool saved_elsewhere = false;
+  std::string dropped_file;
   bool tap_left = false;
   bool tap_right = false;
   int files_kept = 0;
@@ -230,6 +231,9 @@ bool take_saved_elsewhere() {
   const bool saved = st().saved_elsewhere;
   st().saved_elsewhere = false;
   return saved;
+}
+std::string take_dropped_file() {
+  return std::exchange(st().dropped_file, std::string());
 }
 void keep_written_files() {
   ++st().files_kept;
@@ -506,6 +510,9 @@ void set_in_page(bool on) {
 void hide_page() {
   st().page_hidden = true;
   if (st().hide_save != nullptr) st().hide_save();
+}
+void drop_file(const std::string& path) {
+  st().dropped_file = path;
 }
 void save_elsewhere() {
   st().saved_elsewhere = true;

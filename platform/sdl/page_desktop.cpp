@@ -1,11 +1,13 @@
 // On the desktop the game has a window of its own and no page: files stay
-// where they are written and nothing hides the game from the program.
+// where they are written and nothing hides the game from the program. Files
+// dropped on the window come by SDL (drop_sdl.cpp).
 #include <unistd.h>
 
 #include <string>
 
 #include "platform/files.h"
 #include "platform/page.h"
+#include "platform/sdl/sdl_internal.h"
 
 namespace platform {
 
@@ -25,5 +27,8 @@ int sync_file(int fd) {
   return ::fsync(fd);
 }
 void offer_download(const std::string& /*path*/) {}
+std::string take_dropped_file() {
+  return sdl::take_dropped_path();
+}
 
 }  // namespace platform

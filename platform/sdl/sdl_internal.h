@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/common/rect.h"
@@ -31,7 +32,16 @@ void keyboard_snapshot_taken(bool alt_enter);
 // Builds an SDL surface from a picture of the picture store (nullptr if none).
 SDL_Surface* surface_from_picture(int id);
 // Removes events no part of the game reads, so the queue never fills up.
+// Dropped files are held for take_dropped_path() first.
 void drop_unused_events();
+
+// Has SDL report the files dropped on the windows (and no dropped text);
+// forgets any held. Called once SDL's events are running.
+void accept_dropped_files();
+// Takes the dropped files' events out of the queue, holding the newest path.
+void hold_dropped_files();
+// The newest file dropped since the previous call, or "".
+std::string take_dropped_path();
 
 // A quit event (a quit signal, the session ending) or a window's close
 // request.

@@ -102,6 +102,7 @@ bool windows_init() {
   sdl::begin_call();
   if (SDL_Init(SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return sdl::note_sdl_failure("SDL_Init");
   catch_hangup();
+  sdl::accept_dropped_files();
   // The desktop is joined once, for the launcher and the game window alike:
   // joining it again after the launcher closed took about 100 ms. Without a
   // desktop, the launcher and the display find out when they start.
@@ -202,7 +203,8 @@ void drop_unused_events() {
   // Text input, joysticks, gestures, clipboard, drag and drop, audio
   // devices, sensors and render resets: nothing reads them. The fingers stay
   // for the game's pointer reads (the game's input start forgets those that
-  // came before).
+  // came before), and a dropped file's path is held for the game to take.
+  hold_dropped_files();
   SDL_FlushEvents(SDL_TEXTEDITING, SDL_TEXTINPUT);
   SDL_FlushEvents(SDL_KEYMAPCHANGED, SDL_KEYMAPCHANGED);
   SDL_FlushEvents(SDL_JOYAXISMOTION, SDL_FINGERDOWN - 1);

@@ -1,7 +1,8 @@
 // The browser's page around the game: its hiding, the lasting storage of the
-// files the game writes, and downloads. The storage is the page's IndexedDB
-// (pre.js): read back into the data folder before the program starts, and
-// written after every write; the page also hears of other tabs' saves.
+// files the game writes, downloads, and the files dropped on it. The storage
+// is the page's IndexedDB (pre.js): read back into the data folder before the
+// program starts, and written after every write; the page also hears of
+// other tabs' saves.
 #include <SDL.h>
 #include <emscripten.h>
 #include <sys/stat.h>
@@ -17,6 +18,11 @@ EM_JS(int, page_hides, (), { return Module.skywardHides; });
 // The times another tab's save raised the record of the data folder's
 // Skyward.dat (pre.js).
 EM_JS(int, page_saves_elsewhere, (), { return Module.skywardSavedElsewhere; });
+
+// The files dropped on the page since it loaded (pre.js counts them); the
+// newest one's bytes are at Module.skywardDroppedPath, which is this path.
+EM_JS(int, page_drops, (), { return Module.skywardDrops; });
+constexpr const char* dropped_path = "/tmp/dropped.skyreplay";
 
 // The files written since they were last kept go into the page's IndexedDB
 // at once, Skyward.dat merged with the stored one (pre.js).
@@ -56,6 +62,7 @@ namespace {
 
 int hides_taken = 0;
 int saves_elsewhere_taken = 0;
+int drops_taken = 0;
 void (*hide_save)() = nullptr;
 
 // Emscripten's file-creation mask starts at 0777, so a file made with the
@@ -84,6 +91,13 @@ bool take_saved_elsewhere() {
   if (saves == saves_elsewhere_taken) return false;
   saves_elsewhere_taken = saves;
   return true;
+}
+
+std::string take_dropped_file() {
+  const int drops = page_drops();
+  if (drops == drops_taken) return "";
+  drops_taken = drops;
+  return dropped_path;
 }
 
 void save_on_leaving(void (*save)()) {

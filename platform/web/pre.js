@@ -1,5 +1,6 @@
 // Runs before the program starts: the files it expects beside itself, its
-// lasting storage, and the page's hides that the game pauses on.
+// lasting storage, the page's hides that the game pauses on, and the files
+// dropped on the page.
 
 // The two music modules lie beside the program as they do on the desktop:
 // fetched from the page's folder into the program's folder. One that cannot
@@ -35,13 +36,21 @@ Module.preRun.push(function() {
 // other values this tab's. A tab hears another's save (a message on the
 // page's channel, or the storage read again as the page shows) and raises
 // the record of its own copy of the file, which the game learns from.
+//
+// The page offers the record game (record.skyreplay) as a download while the
+// storage holds it: a "skywardrecord" event on the window tells the page's
+// controls whether it does, as the storage is read back, as this tab keeps
+// the file and as another tab's save is heard. Where the browser keeps no
+// storage, the file this visit wrote counts.
 Module.skywardDataFolder = '/home/web_user/.local/share/skyward';
 Module.skywardSavedElsewhere = 0;
 Module.skywardStorage = (function() {
   var folder = Module.skywardDataFolder;
   var storeName = 'FILE_DATA';
-  var names = ['Skyward.dat', 'screen.bmp'];
+  var names = ['Skyward.dat', 'screen.bmp', 'record.skyreplay', 'best-1.skyreplay',
+               'best-2.skyreplay', 'best-3.skyreplay', 'last.skyreplay'];
   var settings = folder + '/Skyward.dat';
+  var recordGame = folder + '/record.skyreplay';
   var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('skyward') : null;
   var db = null;
   // The modification time of each file as last kept or read back.
@@ -68,6 +77,54 @@ Module.skywardStorage = (function() {
     return new TextEncoder().encode(
         text.replace(/^([ \t]*HiScore[ \t]*=[ \t]*)-?\d+/m, '$1' + value));
   }
+  function showRecord(stored) {
+    window.dispatchEvent(new CustomEvent('skywardrecord', {detail: stored}));
+  }
+  // Whether the storage holds the record game, told to the page.
+  function lookForRecord() {
+    if (!db) {
+      showRecord(modified(recordGame) !== null);
+      return;
+    }
+    try {
+      var count = db.transaction([storeName]).objectStore(storeName).count(recordGame);
+      count.onsuccess = function() {
+        showRecord(count.result > 0);
+      };
+    } catch (e) {
+      warn('the browser storage could not be read', e);
+    }
+  }
+  // The bytes of a file of the data folder as the storage holds them (as
+  // this visit wrote them where there is no storage), or null.
+  function read(name, done) {
+    var path = folder + '/' + name;
+    function inMemory() {
+      try {
+        done(FS.readFile(path));
+      } catch (e) {
+        done(null);
+      }
+    }
+    if (!db) {
+      inMemory();
+      return;
+    }
+    try {
+      var get = db.transaction([storeName]).objectStore(storeName).get(path);
+      get.onsuccess = function() {
+        done(get.result && get.result.contents ? get.result.contents : null);
+      };
+      get.onerror = function() {
+        warn('the browser storage could not be read', get.error);
+        inMemory();
+      };
+    } catch (e) {
+      warn('the browser storage could not be read', e);
+      inMemory();
+    }
+  }
+
   // Another tab's record, higher than the one of the copy in memory, goes
   // into the copy, for the game to learn (take_saved_elsewhere).
   function raiseCopy(stored) {
@@ -101,6 +158,7 @@ Module.skywardStorage = (function() {
     };
     request.onerror = function() {
       warn('the browser storage could not be read', request.error);
+      showRecord(false);
       done();
     };
     request.onsuccess = function() {
@@ -120,6 +178,7 @@ Module.skywardStorage = (function() {
       });
       transaction.oncomplete = function() {
         db = opened;
+        showRecord(kept['record.skyreplay'] !== undefined);
         done();
       };
       transaction.onabort = function() {
@@ -129,7 +188,8 @@ Module.skywardStorage = (function() {
     };
   }
 
-  // The stored settings file read again: another tab may have saved.
+  // The stored settings file read again: another tab may have saved, and
+  // kept a record game.
   function learn() {
     if (!db) return;
     try {
@@ -140,6 +200,7 @@ Module.skywardStorage = (function() {
     } catch (e) {
       warn('the browser storage could not be read', e);
     }
+    lookForRecord();
   }
 
   // The files written since they were last kept go straight into the
@@ -147,7 +208,10 @@ Module.skywardStorage = (function() {
   // little of its code after the handler that saves. Skyward.dat is read in
   // the same transaction and written merged with the stored one.
   function keep() {
-    if (!db) return;
+    if (!db) {
+      lookForRecord();
+      return;
+    }
     var changed = names.filter(function(name) {
       var time = modified(folder + '/' + name);
       return time !== null && kept[name] !== time;
@@ -180,8 +244,10 @@ Module.skywardStorage = (function() {
         };
       });
       if (!merging && transaction.commit) transaction.commit();
+      var newRecordGame = changed.indexOf('record.skyreplay') >= 0;
       transaction.oncomplete = function() {
-        if (merging && channel) channel.postMessage('saved');
+        if ((merging || newRecordGame) && channel) channel.postMessage('saved');
+        if (newRecordGame) showRecord(true);
       };
       transaction.onerror = function() {
         warn('saving to the browser storage failed', transaction.error);
@@ -196,7 +262,7 @@ Module.skywardStorage = (function() {
     if (document.visibilityState === 'visible') learn();
   });
   window.addEventListener('pageshow', learn);
-  return {open: open, keep: keep};
+  return {open: open, keep: keep, read: read};
 })();
 Module.preRun.push(function() {
   FS.mkdirTree(Module.skywardDataFolder);
@@ -227,3 +293,54 @@ document.addEventListener('visibilitychange', function() {
   if (Module.skywardWake) Module.skywardWake();
 });
 window.addEventListener('pagehide', skywardHidden);
+
+// A file dropped on the page (a replay, for the game to play) is written at
+// Module.skywardDroppedPath, and counted for the game, which takes the newest
+// (take_dropped_file, page_web.cpp). A file larger than any replay file may
+// be is refused with a line on the page.
+Module.skywardDroppedPath = '/tmp/dropped.skyreplay';
+Module.skywardDrops = 0;
+(function() {
+  var largest = 4 * 1024 * 1024;
+  var hideLater = null;
+  function say(text) {
+    var line = document.getElementById('dropped');
+    if (!line) return;
+    line.textContent = text;
+    line.hidden = !text;
+    clearTimeout(hideLater);
+    if (text) {
+      hideLater = setTimeout(function() {
+        line.hidden = true;
+      }, 8000);
+    }
+  }
+  function carriesFiles(event) {
+    return !!event.dataTransfer &&
+        Array.prototype.indexOf.call(event.dataTransfer.types, 'Files') >= 0;
+  }
+  // A file dragged over the page is taken by it, not opened by the browser
+  // in place of the game.
+  window.addEventListener('dragover', function(event) {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = 'copy';
+  });
+  window.addEventListener('drop', function(event) {
+    if (!carriesFiles(event)) return;
+    event.preventDefault();
+    var file = event.dataTransfer.files[0];
+    if (!file) return;
+    if (file.size > largest) {
+      say('That file is over 4 MiB: too large for a Skyward replay.');
+      return;
+    }
+    file.arrayBuffer().then(function(bytes) {
+      FS.writeFile(Module.skywardDroppedPath, new Uint8Array(bytes));
+      Module.skywardDrops++;
+      say('');
+    }).catch(function(error) {
+      say('That file could not be read: ' + error.message);
+    });
+  });
+})();

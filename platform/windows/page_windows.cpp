@@ -3,6 +3,7 @@
 // end of the session (logging off, shutting down, restarting): Windows asks
 // every top-level window of the session, and may end the process as soon as
 // they have answered. A hidden window of the game's own hears it and saves.
+// Files dropped on the game window come by SDL (drop_sdl.cpp).
 #include <io.h>
 #include <windows.h>
 
@@ -10,6 +11,7 @@
 
 #include "platform/files.h"
 #include "platform/page.h"
+#include "platform/sdl/sdl_internal.h"
 
 namespace platform {
 namespace {
@@ -69,5 +71,8 @@ int sync_file(int fd) {
   return _commit(fd);
 }
 void offer_download(const std::string& /*path*/) {}
+std::string take_dropped_file() {
+  return sdl::take_dropped_path();
+}
 
 }  // namespace platform

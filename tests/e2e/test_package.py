@@ -2,10 +2,11 @@
 "system", which debian/rules installs into the package): the layout of a
 Debian game package, the desktop's own checkers, and the installed game
 played by a player who may not write to its folder, whose settings and
-screenshot then live in their own home; and the installed program keeping its
-files in the data folder for being in the system folder, which a copy of it
-elsewhere is not. The package itself (its control fields, lintian, installing
-and removing it) is checked by tools/check_package.sh."""
+screenshot then live in their own home; the replay files known and opened by
+the game; and the installed program keeping its files in the data folder for
+being in the system folder, which a copy of it elsewhere is not. The package
+itself (its control fields, lintian, installing and removing it) is checked by
+tools/check_package.sh."""
 
 import email.utils
 import os
@@ -30,6 +31,7 @@ ICON_SIZES = (32, 64, 128, 256)
 PLAYER_ID = 65534
 DEFAULTS = b"[Game Data]\r\nHiScore = 4855\r\nFullScreen = 1\r\nUseAudio = 1\r\nUseMusic = 1\r\n"
 SCREENSHOT_SIZE = 921654
+REPLAY_TYPE = "application/x-skyward-replay"
 
 
 def newest_changelog_entry():
@@ -116,6 +118,7 @@ class PackageTest(unittest.TestCase):
             f"{PROGRAM_FOLDER}/skyward", f"{PROGRAM_FOLDER}/libbassmod.so",
             f"{PROGRAM_FOLDER}/intro.xm", f"{PROGRAM_FOLDER}/game.xm",
             "usr/share/applications/skyward.desktop",
+            "usr/share/mime/packages/skyward.xml",
             "usr/share/metainfo/io.github.skyward_game.skyward.metainfo.xml",
             "usr/share/man/man6/skyward.6",
         } | icons)
@@ -132,8 +135,9 @@ class PackageTest(unittest.TestCase):
 
         with open(self.path("usr/share/applications/skyward.desktop")) as f:
             entry = f.read().splitlines()
-        self.assertIn("Exec=/usr/games/skyward", entry)
+        self.assertIn("Exec=/usr/games/skyward %f", entry)
         self.assertIn("Categories=Game;ArcadeGame;", entry)
+        self.assertIn(f"MimeType={REPLAY_TYPE};", entry)
         self.assertIn("Icon=skyward", entry)
         for size in ICON_SIZES:
             icon = self.path(f"usr/share/icons/hicolor/{size}x{size}/apps/skyward.png")
@@ -157,6 +161,7 @@ class PackageTest(unittest.TestCase):
                          (VERSION, RELEASE_DATE))
         self.assertTrue(os.path.isfile(self.path(
             "usr/share/applications/" + tree.find("launchable").text)))
+        self.assertEqual([m.text for m in tree.iterfind("provides/mediatype")], [REPLAY_TYPE])
         # The game is played with a mouse, the keyboard alone or a gamepad.
         self.assertEqual(sorted(c.text for c in tree.iterfind("supports/control")),
                          ["gamepad", "keyboard", "pointing"])
@@ -177,6 +182,41 @@ class PackageTest(unittest.TestCase):
                             for line in issues), text)
         if not issues:
             self.assertEqual(status, 0, text)
+
+    def test_replay_files_open_with_the_game(self):
+        """The desktop's databases built from the installed files, as the
+        package's triggers build them: a replay is known by its name or, named
+        otherwise, by its first bytes, and opens with the game's entry."""
+        share = self.path("usr/share")
+        desktop = os.path.join(self.tmp, "desktop")
+        mime = os.path.join(desktop, "share", "mime")
+        applications = os.path.join(desktop, "share", "applications")
+        shutil.copytree(os.path.join(share, "mime"), mime)
+        shutil.copytree(os.path.join(share, "applications"), applications)
+        home = os.path.join(desktop, "home")
+        os.makedirs(home)
+        # No desktop's own tools: xdg-mime reads the shared databases.
+        env = {"PATH": os.environ["PATH"], "HOME": home,
+               "XDG_DATA_HOME": os.path.join(home, "data"),
+               "XDG_CONFIG_HOME": os.path.join(home, "config"),
+               "XDG_DATA_DIRS": os.path.join(desktop, "share"), "XDG_CONFIG_DIRS": home}
+        for command in (["update-mime-database", mime],
+                        ["update-desktop-database", applications]):
+            self.assertEqual(output(command, env=env), (0, ""), command)
+        replay = b"SKYWRPLY\x01\x00" + bytes(40)
+        for name, contents, expected in (
+                ("game.skyreplay", replay, REPLAY_TYPE),
+                ("record", replay, REPLAY_TYPE),
+                ("empty.skyreplay", b"", REPLAY_TYPE),
+                ("notes", b"SKYWARD replay notes\n", "text/plain")):
+            with self.subTest(name):
+                sample = os.path.join(desktop, name)
+                with open(sample, "wb") as f:
+                    f.write(contents)
+                status, said = output(["xdg-mime", "query", "filetype", sample], env=env)
+                self.assertEqual((status, said.strip()), (0, expected))
+        status, said = output(["xdg-mime", "query", "default", REPLAY_TYPE], env=env)
+        self.assertEqual((status, said.strip()), (0, "skyward.desktop"))
 
     def test_player_settings_and_screenshot_go_to_their_home(self):
         with XSession() as x:

@@ -159,6 +159,11 @@ class Page:
         """Puts a settings file in the page's lasting storage, as a game of
         the page would have saved it (by default a player whose record is 0
         and who plays in a window), for the page to read as it loads again."""
+        self.seed_file("Skyward.dat", settings)
+
+    def seed_file(self, name, contents):
+        """Puts a file of the data folder in the page's lasting storage, as
+        the page keeps the files the game writes."""
         self.b.evaluate(f"""new Promise((resolve, reject) => {{
             const open = indexedDB.open('{DATA}', 21);
             open.onupgradeneeded = () => {{
@@ -170,7 +175,7 @@ class Page:
               const db = open.result;
               const put = db.transaction('FILE_DATA', 'readwrite').objectStore('FILE_DATA')
                   .put({{timestamp: new Date(), mode: 33206,
-                         contents: new Uint8Array({list(settings)})}}, '{DATA}/Skyward.dat');
+                         contents: new Uint8Array({list(contents)})}}, '{DATA}/{name}');
               put.onsuccess = () => {{ db.close(); resolve(true); }};
               put.onerror = () => reject(put.error);
             }};

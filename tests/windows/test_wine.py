@@ -3,7 +3,9 @@ from its zip into a folder with a non-ASCII name, its --help read, played (the l
 GET READY, both cannons, F12, Escape), its files kept beside it and its record
 kept across a restart, its last choice saved as the session or its console ends; and
 installed by its installer, silently, into Program Files, saving into
-%APPDATA%\\Skyward, then uninstalled without touching that folder."""
+%APPDATA%\\Skyward, with the replay files' type for the machine, then
+uninstalled without touching that folder, nor the extension where another
+program has taken it over."""
 
 import os
 import re
@@ -47,6 +49,38 @@ def unpack(w, folder_name, settings):
     with open(os.path.join(folder, top, "Skyward.dat"), "w", newline="") as f:
         f.write(settings)
     return os.path.join(folder, top, "skyward.exe")
+
+
+CLASSES = r"HKLM\Software\Classes"
+PROGRAM = r"C:\Program Files\Skyward\skyward.exe"
+# The replay files' type as the installer registers it for the machine.
+REPLAY_TYPE = {
+    r".skyreplay": {"(Default)": "Skyward.Replay", "Content Type": "application/x-skyward-replay"},
+    r"Skyward.Replay": {"(Default)": "Skyward replay"},
+    r"Skyward.Replay\DefaultIcon": {"(Default)": f'"{PROGRAM}",0'},
+    r"Skyward.Replay\shell\open\command": {"(Default)": f'"{PROGRAM}" --play "%1"'},
+}
+
+
+def reg_values(w, key):
+    """The values of a registry key by name ("(Default)" for the key's own),
+    as `reg query` lists them; {} where there is no such key."""
+    values = {}
+    for line in w.reg_query(key).splitlines():
+        found = re.fullmatch(r" {4}(.+?) {4}REG_\w+ {4}(.*)", line.rstrip("\r"))
+        if found:
+            values[found.group(1)] = found.group(2)
+    return values
+
+
+def replay_type(w):
+    """Each key of the replay files' type with its values, where it is."""
+    found = {}
+    for key in REPLAY_TYPE:
+        values = reg_values(w, f"{CLASSES}\\{key}")
+        if values:
+            found[key] = values
+    return found
 
 
 def console_event(w):
@@ -191,6 +225,7 @@ class WineTest(unittest.TestCase):
             self.assertTrue(os.path.exists(menu), "no Start-menu entry")
             key = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Skyward"
             self.assertIn("UninstallString", w.reg_query(key))
+            self.assertEqual(replay_type(w), REPLAY_TYPE)
 
             proc, window, screen = self.start_past_launcher(w, exe)
             self.quit(w, proc, exe)
@@ -198,14 +233,29 @@ class WineTest(unittest.TestCase):
             self.assertTrue(os.path.exists(saved), "not saved in %APPDATA%\\Skyward")
             self.assertFalse(os.path.exists(os.path.join(installed, "Skyward.dat")))
 
-            uninstaller = os.path.join(installed, "uninstall.exe")
-            self.assertEqual(w.wait_exit(w.start_exe(uninstaller, ["/S"]), 300), 0)
-            # The uninstaller runs on from a copy of itself, and ends later.
-            wait_for(lambda: not os.path.exists(exe), 120, what="the program uninstalled")
-            w.wait_settled()
+            self.uninstall(w, installed)
             self.assertFalse(os.path.exists(menu), "the Start-menu entry stayed")
             self.assertNotIn("UninstallString", w.reg_query(key))
+            self.assertEqual(replay_type(w), {})
             self.assertTrue(os.path.exists(saved), "the uninstaller removed the player's file")
+
+            # Installed again, and another program takes the extension over:
+            # the uninstaller leaves the extension to it.
+            self.assertEqual(w.wait_exit(w.start_exe(setup, ["/S"]), 300), 0)
+            w.wait_settled()
+            w.run(["wine", "reg", "add", rf"{CLASSES}\.skyreplay", "/ve", "/d", "Other.Replay",
+                   "/f"])
+            self.uninstall(w, installed)
+            self.assertEqual(replay_type(w), {".skyreplay": {
+                "(Default)": "Other.Replay", "Content Type": "application/x-skyward-replay"}})
+
+    def uninstall(self, w, installed):
+        uninstaller = os.path.join(installed, "uninstall.exe")
+        self.assertEqual(w.wait_exit(w.start_exe(uninstaller, ["/S"]), 300), 0)
+        # The uninstaller runs on from a copy of itself, and ends later.
+        exe = os.path.join(installed, "skyward.exe")
+        wait_for(lambda: not os.path.exists(exe), 120, what="the program uninstalled")
+        w.wait_settled()
 
 
 # The DLLs every Windows has; anything else the program needs must be in the zip.
