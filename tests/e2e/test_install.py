@@ -25,7 +25,7 @@ class InstallTest(unittest.TestCase):
                              ["applications", "icons"])
             with open(os.path.join(prefix, "share", "applications", "skyward.desktop")) as f:
                 entry = f.read()
-            self.assertIn(f"Exec={folder}/skyward %f\n", entry)
+            self.assertIn(f"Exec={folder}/skyward --play %f\n", entry)
             for size in (32, 64, 128, 256):
                 self.assertTrue(os.path.isfile(os.path.join(
                     prefix, "share", "icons", "hicolor", f"{size}x{size}", "apps", "skyward.png")))

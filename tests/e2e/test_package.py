@@ -135,7 +135,7 @@ class PackageTest(unittest.TestCase):
 
         with open(self.path("usr/share/applications/skyward.desktop")) as f:
             entry = f.read().splitlines()
-        self.assertIn("Exec=/usr/games/skyward %f", entry)
+        self.assertIn("Exec=/usr/games/skyward --play %f", entry)
         self.assertIn("Categories=Game;ArcadeGame;", entry)
         self.assertIn(f"MimeType={REPLAY_TYPE};", entry)
         self.assertIn("Icon=skyward", entry)
