@@ -1,5 +1,7 @@
 // One frame of the game loop. The steps run in this fixed order; a change made
 // by an early step is seen by the later steps of the same frame.
+#include <string>
+
 #include "game/aiming.h"
 #include "game/frame_clock.h"
 #include "game/meteors.h"
@@ -128,20 +130,23 @@ void learn_record_saved_elsewhere() {
   if (replayed == nullptr && platform::take_saved_elsewhere()) learn_saved_record();
 }
 
-// Before step 6: on an attract page, R, a controller's Y, or a tap or click
-// on the line that offers it plays the record game, when the data folder
-// holds one (looked up each frame of the pages: a look at a folder entry,
-// and the file may come or go meanwhile). The frame then goes on from a
-// fresh start-up's first page, with no input.
-void watch_record_check() {
+// Before step 6: on an attract page, a replay file dropped on the window or
+// the page plays (one dropped during a game waits for the pages); R, a
+// controller's Y, or a tap or click on the line that offers it plays the
+// record game, when the data folder holds one (looked up each frame of the
+// pages: a look at a folder entry, and the file may come or go meanwhile).
+// The frame then goes on from a fresh start-up's first page, with no input.
+void watch_replay_check() {
   if (replayed != nullptr || !on_attract_page(game.mode)) return;
+  const std::string dropped = platform::take_dropped_file();
   offer_record_game(record_game_kept());
   const bool tapped =
       (input.touch_left || input.touch_right) &&
       on_record_game_offer(input.x + cross_hair_centre, input.y + cross_hair_centre);
   const bool clicked = input.left && on_record_game_offer(input.x, input.y);
-  if (!input.watch && !tapped && !clicked) return;
-  if (!watch_record_game()) return;
+  const bool shown = !dropped.empty() ? watch_game(dropped)
+                                      : (input.watch || tapped || clicked) && watch_record_game();
+  if (!shown) return;
   input = {};
   fire = {};
 }
@@ -244,31 +249,31 @@ void present_and_pace() {
 }  // namespace
 
 void run_frame() {
-  take_input_or_rest();                  // 1
-  read_pointer();                        // 2
-  update_aim();                          // 3
-  lower_cooldown();                      // 4
-  handle_global_keys();                  // 5
-  read_frame_clock();                    // 5
-  learn_record_saved_elsewhere();        // 5
-  watch_record_check();                  // 6
-  new_game_check();                      // 6
-  fire_shells(fire.left, fire.right);    // 7
-  clear_and_draw_stars();                // 8
-  advance_beat();                        // 9
-  meteors_and_stage_end();               // 10
-  cities_and_game_over();                // 11
-  shells_and_barrels();                  // 12
-  draw_cross_hair();                     // 13
-  site_fire_pass();                      // 14
-  draw_ground();                         // 15
-  explosion_pass();                      // 16
-  draw_hud();                            // 17
-  mode_dispatch();                       // 18
-  save_around_game_over();               // 18
-  record_game();                         // 18
-  keep_music_alive();                    // 19
-  present_and_pace();                    // 20
+  take_input_or_rest();                // 1
+  read_pointer();                      // 2
+  update_aim();                        // 3
+  lower_cooldown();                    // 4
+  handle_global_keys();                // 5
+  read_frame_clock();                  // 5
+  learn_record_saved_elsewhere();      // 5
+  watch_replay_check();                // 6
+  new_game_check();                    // 6
+  fire_shells(fire.left, fire.right);  // 7
+  clear_and_draw_stars();              // 8
+  advance_beat();                      // 9
+  meteors_and_stage_end();             // 10
+  cities_and_game_over();              // 11
+  shells_and_barrels();                // 12
+  draw_cross_hair();                   // 13
+  site_fire_pass();                    // 14
+  draw_ground();                       // 15
+  explosion_pass();                    // 16
+  draw_hud();                          // 17
+  mode_dispatch();                     // 18
+  save_around_game_over();             // 18
+  record_game();                       // 18
+  keep_music_alive();                  // 19
+  present_and_pace();                  // 20
 }
 
 void run_replay_frame(const ReplayFrame& frame) {

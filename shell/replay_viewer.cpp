@@ -183,8 +183,10 @@ bool record_game_kept() {
 }
 
 bool watch_record_game() {
-  if (!record_game_kept()) return false;
-  const std::string path = data_file(record_replay_name);
+  return record_game_kept() && watch_game(data_file(record_replay_name));
+}
+
+bool watch_game(const std::string& path) {
   const ReplayResult read = load_replay_file(path);
   if (const auto* fault = std::get_if<ReplayError>(&read)) {
     platform::say_failure(path, fault->text);

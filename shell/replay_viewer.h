@@ -25,4 +25,9 @@ bool record_game_kept();
 // would. False when there is no record game to show (nothing changed then).
 bool watch_record_game();
 
+// The same for any replay file (one dropped on the window or the page); a
+// file that cannot be read or played is said in one line and shows nothing.
+// False when nothing was shown.
+bool watch_game(const std::string& path);
+
 }  // namespace sky

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <variant>
@@ -85,6 +86,36 @@ TEST_F(ReplayViewerTest, TheAttractPagesPlayTheRecordGameAndComeBackAsStartUpLea
   EXPECT_EQ(todays_best, (std::array<std::string, 3>{"004321", "000900", "000000"}));
   EXPECT_EQ(meteors.size(), 0U);
   EXPECT_EQ(folder_files(dir_.path()), files);
+}
+
+// A file dropped during a game waits for the pages, and plays there as the
+// record game would; one that is no replay is said in one line and shows
+// nothing.
+TEST_F(ReplayViewerTest, ADroppedReplayPlaysOnTheAttractPages) {
+  const std::string dropped = dir_.file("from a friend.skyreplay");
+  fs::copy_file(dir_.file(record_replay_name), dropped);
+  headless::drop_file(dropped);
+  game.mode = GameMode::Playing;
+  int presented = headless::presented_frames();
+  run_frame();
+  EXPECT_EQ(headless::presented_frames() - presented, 1) << "played during the game";
+  game.mode = GameMode::CreditsPage;
+  presented = headless::presented_frames();
+  escape_at(frames_);
+  run_frame();
+  EXPECT_EQ(headless::presented_frames() - presented, static_cast<int>(frames_) + 2);
+  EXPECT_EQ(game.mode, GameMode::TodaysBestPage);
+
+  const std::string junk = dir_.file("notes.txt");
+  std::ofstream(junk) << "not a replay\n";
+  headless::drop_file(junk);
+  game.mode = GameMode::CreditsPage;
+  const std::size_t lines = headless::failure_lines().size();
+  presented = headless::presented_frames();
+  run_frame();
+  EXPECT_EQ(headless::presented_frames() - presented, 1);
+  ASSERT_EQ(headless::failure_lines().size(), lines + 1);
+  EXPECT_EQ(headless::failure_lines().back(), junk + ": this is not a Skyward replay file");
 }
 
 TEST_F(ReplayViewerTest, WithoutARecordGameTheWatchKeyDoesNothing) {
