@@ -9,12 +9,13 @@
 namespace sky {
 namespace {
 
-// The band's picture; 99 is the screenshot's grab.
-constexpr int band_picture = 98;
+// The band's picture; 98 is the program's icon, 99 the screenshot's grab.
+constexpr int band_picture = 97;
 constexpr int band_w = 420;
 constexpr int band_h = 24;
 constexpr int band_x = (640 - band_w) / 2;
-constexpr int band_y = 40;
+// Below the score line's digits, 44 pixels high from y 5.
+constexpr int band_y = 50;
 constexpr int advance = 18;
 // Dark enough not to hide much, but not black, which a draw skips.
 constexpr platform::Pixel band_colour = 0x00182030;

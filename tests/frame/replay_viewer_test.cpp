@@ -14,8 +14,10 @@
 
 #include "game/world.h"
 #include "platform/headless.h"
+#include "platform/pictures.h"
 #include "shell/program.h"
 #include "shell/replay_keeping.h"
+#include "shell/replay_line.h"
 #include "shell/replay_viewer.h"
 #include "tests/support/temp_dir.h"
 
@@ -156,6 +158,30 @@ TEST_F(ReplayViewerTest, PlayShowsEveryFrameThenHoldsTheEnd) {
   auto before = files;
   before.erase("Skyward.dat");
   EXPECT_EQ(after, before);
+}
+
+// The line's band is a picture of its own (start-up has loaded the program's
+// icon), drawn below the score line, whose digits it must leave whole.
+TEST(ReplayLineTest, TheBandLiesBelowTheScoreLine) {
+  testing::TempDir dir;
+  headless::reset();
+  ASSERT_TRUE(start_up());
+  platform::clear_screen(0);
+  draw_replay_line("REPLAY END");
+  const auto frame = platform::frame_buffer();
+  constexpr int width = 640;
+  constexpr int score_line_bottom = 48;  // the digits' cells, from y 5
+  int band_row = -1;
+  for (int y = 0; y < 100 && band_row < 0; ++y) {
+    if (frame[static_cast<std::size_t>(y * width + 112)] == 0x00182030) band_row = y;
+  }
+  EXPECT_GT(band_row, score_line_bottom);
+  for (int y = 0; y <= score_line_bottom; ++y) {
+    for (int x = 0; x < width; ++x) {
+      ASSERT_EQ(frame[static_cast<std::size_t>(y * width + x)], 0U) << "at " << x << ", " << y;
+    }
+  }
+  shut_down();
 }
 
 }  // namespace
