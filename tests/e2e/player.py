@@ -100,20 +100,21 @@ def cross_hair(picture):
     return None
 
 
-def message_shown(picture, text, y):
+def message_shown(picture, text, y, advance=20):
     """The text, centred in the message font at row y as the game draws its
-    mode texts, shows in a picture of the game window."""
+    mode texts (glyphs advance pixels apart), shows in a picture of the game
+    window."""
     pixels, drawn = MESSAGE_FONT
     glyph_w = pixels.shape[1] // MESSAGE_GLYPHS
     expected = np.zeros(picture.shape, np.int32)
     mask = np.zeros(picture.shape[:2], bool)
-    left = 320 - 10 * len(text)
+    left = 320 - (advance // 2) * len(text)
     for i, char in enumerate(text):
         g = ord(char) - ord("0")
         if not 0 <= g < MESSAGE_GLYPHS:
             continue
         cell = slice(g * glyph_w, (g + 1) * glyph_w)
-        x = left + 20 * i
+        x = left + advance * i
         area = (slice(y, y + pixels.shape[0]), slice(x, x + glyph_w))
         expected[area][drawn[:, cell]] = pixels[:, cell][drawn[:, cell]]
         mask[area] |= drawn[:, cell]
