@@ -16,18 +16,14 @@ bool display_init();
 // -1 for none) is set on the window. False when it cannot be opened.
 bool display_open(bool full_screen, const std::string& title, int icon_picture);
 
-// Shows the frame buffer. In full-screen mode it also takes the pending window
-// events, so a close request is noticed there (see close_requested()). When
-// the player pressed Alt+Enter in this frame (not during the pause), the
-// screen switches between full screen and the window after the frame is
-// shown.
+// Shows the frame buffer. When the player pressed Alt+Enter in this frame
+// (not during the pause), the screen switches between full screen and the
+// window after the frame is shown.
 void display_present();
 // True while the screen covers the desktop.
 bool display_full_screen();
 // True when the last present switched the screen.
 bool display_switched();
-// True once the desktop asked the full-screen window to close.
-bool display_close_requested();
 
 void display_close_window();
 void display_shutdown();

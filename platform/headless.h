@@ -27,32 +27,42 @@ void set_ticks(std::uint32_t ms);
 void advance_ms(std::uint32_t ms);
 void set_auto_advance(bool on);
 
-// Input as the next reads will see it. set_mouse() places the mouse on a
-// picture pixel; set_pointer() places it at a pixel of the game window, whose
-// size is 640x480 until set_window_size() changes it. Either one moves the
-// mouse only when the place differs from the one before.
+// Input. Each control makes the input events a player's hands would
+// (platform/common/input_events.h), which the next look at the input (the
+// frame's or the pause's) takes through the real input rules: a control
+// pressed and let go again before a look counts once as held, as a quick tap
+// does. set_mouse() places the mouse on a picture pixel; set_pointer() places
+// it at a pixel of the game window, whose size is 640x480 until
+// set_window_size() changes it. Either one moves the mouse only when the
+// place differs from the one before; a button changed is its press or
+// release.
 void set_mouse(int x, int y, bool left, bool right);
-// Fingers put down and lifted again before the next read, on the left or the
-// right half of the field.
+// Fingers put down and lifted again before the next look, on the left or the
+// right half of the field (a quarter of the window in, a quarter down): the
+// last one puts the cross-hair's centre where it came down.
 void tap(bool left, bool right);
 void set_window_size(int width, int height);
 void set_pointer(int wx, int wy, bool left, bool right);
 // The pointer's other controls, held until changed: the left stick (-1..1
-// each way), the arrow keys and d-pads (-1, 0 or 1 each way), the fire
-// controls (Z, X, the shoulders and triggers).
+// each way) of one controller, the arrow keys (-1, 0 or 1 each way), the
+// fire keys Z and X.
 void set_stick(float x, float y);
 void set_direction_keys(int x, int y);
 void set_fire_controls(bool left, bool right);
-// A start control (Space, Enter, A or Start) pressed once, for the next read.
+// A start control (Space) pressed and let go, for the next look.
 void press_start_control();
-// R (or a controller's Y) pressed once, for the next look at the input.
+// R pressed and let go, for the next look.
 void press_watch();
+// Escape, F12 and P are the keyboard's keys, Start and Back the controller's
+// buttons (Start is also a start control as it goes down).
 void set_key(Key key, bool down);
-// Keys held down for the next n snapshots only, then released (for a P press
-// while the game polls the keyboard in its pause loop).
-void script_key_presses(Key key, std::vector<bool> downs_per_snapshot);
-// Whether Alt+Enter was pressed before each of the next snapshots.
-void script_alt_enter(std::vector<bool> presses_per_snapshot);
+// A key held down or not at each of the next looks, as the scripted value
+// for that look says, then left as the last one (for a P press while the
+// game looks at the input in its pause).
+void script_key_presses(Key key, std::vector<bool> downs_per_look);
+// Whether Alt+Enter was pressed before each of the next looks.
+void script_alt_enter(std::vector<bool> presses_per_look);
+// The looks at the input so far: the frame's and the pause's.
 int keyboard_snapshots();
 
 // Random numbers: scripted values are returned first (each clamped to 0..n),
@@ -84,21 +94,20 @@ bool display_is_open();
 std::string display_title();
 int sleeps();
 
-// Requests a close of the game window (next window event / present / quit
-// request taken).
+// A close request of the game window, for the next look.
 void request_close();
-// The same request, arriving with the n-th keyboard snapshot from now.
+// The same request, arriving with the n-th look from now (0: none).
 void request_close_after_snapshots(int n);
 
 // The browser's page: whether the game runs in one, a hide of the page for
-// the next take_page_hidden(), and how often the written files were kept
-// and which files were offered as downloads.
+// the next look, and how often the written files were kept and which files
+// were offered as downloads.
 void set_in_page(bool on);
 // The program counts as the system-wide install's (installed_system_wide()).
 void set_installed_system_wide(bool on);
 void hide_page();
-// The same hide, arriving with the n-th keyboard snapshot from now (in the
-// pause, while the game waits for P).
+// The same hide, arriving with the n-th look from now (in the pause, while
+// the game waits for P).
 void hide_page_after_snapshots(int n);
 // A file dropped on the game, for the next take_dropped_file() (a later drop
 // before it replaces this one).

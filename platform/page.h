@@ -1,7 +1,8 @@
 // The browser's page, where the game runs in one, and the ends of a run that
 // come from outside with no frame after them; and the files the player drops
-// on the game. On the desktop there is no page: in_page(), take_page_hidden()
-// and take_saved_elsewhere() answer false, show_paused() does nothing.
+// on the game. On the desktop there is no page: in_page() and
+// take_saved_elsewhere() answer false, show_paused() does nothing. (A hide of
+// the page is input: the frame's snapshot has it.)
 #pragma once
 
 #include <string>
@@ -12,9 +13,6 @@ namespace platform {
 // the program may never hear of it; a page does not end when the run ends,
 // the launcher comes back.
 bool in_page();
-// True once after the page was hidden: another tab, the browser minimised,
-// the tab closing.
-bool take_page_hidden();
 // True once after another copy of the game (another tab of the page) saved
 // the settings file with a higher record: the data folder's Skyward.dat holds
 // it now. The page hears it from the other tab, or reads its storage again

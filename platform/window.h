@@ -1,5 +1,5 @@
-// Windows of the desktop: message boxes, the failure lines, the program's
-// terminal and the game window's events.
+// Windows of the desktop: message boxes, the failure lines and the program's
+// terminal. (The game window's close requests are input: platform/input.h.)
 #pragma once
 
 #include <string>
@@ -31,9 +31,5 @@ void say_failure(std::string_view what, std::string_view reason);
 // there ends the run. Elsewhere the program's terminal is its own already
 // and this does nothing.
 void join_terminal();
-
-enum class WindowEvent { None, CloseRequest, Other };
-// Takes at most one pending event of the game window.
-WindowEvent take_window_event();
 
 }  // namespace platform

@@ -21,11 +21,12 @@ void Touches::down(std::int64_t finger, PicturePoint at) {
 
 // A finger that slides aims on, but keeps firing from the side it came down
 // on: a sliding thumb does not swap cannons halfway across.
-void Touches::move(std::int64_t finger, PicturePoint at) {
+bool Touches::move(std::int64_t finger, PicturePoint at) {
   if (std::none_of(held_.begin(), held_.end(), [&](const Finger& f) { return f.id == finger; }))
-    return;
+    return false;
   latched_.moved = true;
   latched_.at = at;
+  return true;
 }
 
 void Touches::up(std::int64_t finger) {

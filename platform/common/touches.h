@@ -22,7 +22,8 @@ class Touches {
   };
 
   void down(std::int64_t finger, PicturePoint at);
-  void move(std::int64_t finger, PicturePoint at);
+  // False for a finger that is not down.
+  bool move(std::int64_t finger, PicturePoint at);
   void up(std::int64_t finger);
   // Forgets every finger: the screen's focus went elsewhere, or a new run.
   void clear() { *this = Touches{}; }

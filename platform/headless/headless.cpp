@@ -18,9 +18,9 @@
 #include "platform/common/failure.h"
 #include "platform/common/frame_pacer.h"
 #include "platform/common/frame_tiles.h"
+#include "platform/common/input_feed.h"
 #include "platform/common/key_releases.h"
 #include "platform/common/mode_switch.h"
-#include "platform/common/pointer_motion.h"
 #include "platform/common/prng.h"
 #include "platform/common/viewport.h"
 #include "platform/display.h"
@@ -56,23 +56,24 @@ struct State {
   std::uint64_t micros = 1'000'000;
   bool auto_advance = true;
   FramePacer pacer{{micros_per_second, fake_now, fake_wait_until}};
+  // The input events the controls made since the last look, and the
+  // controls as they stand.
+  std::vector<InputEvent> events;
   std::array<bool, key_count> key_down{};
-  KeyReleases keys;
   std::array<std::deque<bool>, key_count> key_script{};
   int snapshots = 0;
   std::deque<bool> alt_enter_script;
   ModeSwitch mode_switch;
   bool switched = false;
   ScriptedMouse mouse;
-  bool mouse_moved = true;  // the first read follows the mouse
-  Pointer pointer;
-  MotionControls motion;
+  float stick_x = 0.0F;
+  float stick_y = 0.0F;
+  int keys_x = 0;
+  int keys_y = 0;
   bool fire_left = false;
   bool fire_right = false;
-  bool start_pressed = false;
-  bool watch_pressed = false;
-  int close_countdown = 0;  // snapshots until a close request arrives
-  int hide_countdown = 0;   // snapshots until the page hides
+  int close_countdown = 0;  // looks until a close request arrives
+  int hide_countdown = 0;   // looks until the page hides
   int window_width = screen_width;
   int window_height = screen_height;
   std::deque<int> random_script;
@@ -89,17 +90,12 @@ struct State {
   bool full_screen = false;
   std::string title;
   int sleeps = 0;
-  bool close_pending = false;
   bool in_page = false;
   bool system_wide = false;
-  bool page_hidden = false;
   bool saved_elsewhere = false;
   std::string dropped_file;
-  bool tap_left = false;
-  bool tap_right = false;
   int files_kept = 0;
   std::vector<std::string> downloads;
-  bool close_seen = false;
 };
 
 State& st() {
@@ -129,6 +125,86 @@ bool failing(headless::Service s) {
 
 std::size_t key_index(Key key) {
   return static_cast<std::size_t>(key);
+}
+
+void post(const InputEvent& event) {
+  st().events.push_back(event);
+}
+
+// The controller the scripted controls are on.
+constexpr std::int64_t pad = 0;
+
+// A key of the looks as the player works it: Start and Back are the
+// controller's buttons, the others the keyboard's keys.
+void press(Key key, bool down) {
+  State& s = st();
+  if (s.key_down[key_index(key)] == down) return;
+  s.key_down[key_index(key)] = down;
+  switch (key) {
+    case Key::Escape:
+      post(InputEvent::key_event(GameKey::Escape, down));
+      break;
+    case Key::F12:
+      post(InputEvent::key_event(GameKey::F12, down));
+      break;
+    case Key::P:
+      post(InputEvent::key_event(GameKey::P, down));
+      break;
+    case Key::Start:
+      post(InputEvent::pad_button_event(pad, PadButton::Start, down));
+      break;
+    case Key::Back:
+      post(InputEvent::pad_button_event(pad, PadButton::Back, down));
+      break;
+  }
+}
+
+// One of two opposite keys held (direction -1 or 1), or neither (0).
+void press_keys(int& held, int direction, GameKey negative, GameKey positive) {
+  if (held == direction) return;
+  if (held != 0) post(InputEvent::key_event(held < 0 ? negative : positive, false));
+  if (direction != 0) post(InputEvent::key_event(direction < 0 ? negative : positive, true));
+  held = direction;
+}
+
+void press_button(bool& held, bool down, MouseButton button) {
+  if (held != down) post(InputEvent::mouse_button(button, down));
+  held = down;
+}
+
+void press_key(bool& held, bool down, GameKey key) {
+  if (held != down) post(InputEvent::key_event(key, down));
+  held = down;
+}
+
+void move_axis(float& at, float value, PadAxis axis) {
+  if (at != value) post(InputEvent::pad_axis(pad, axis, value));
+  at = value;
+}
+
+Rect window_picture() {
+  return picture_area(st().window_width, st().window_height);
+}
+
+// What the scripts make happen at a look of the frame or the pause: the
+// close request and the hide counted down to it, the scripted keys, an
+// Alt+Enter.
+void run_scripts() {
+  State& s = st();
+  ++s.snapshots;
+  if (s.close_countdown > 0 && --s.close_countdown == 0) {
+    post(InputEvent::of(InputEvent::Kind::Close));
+  }
+  if (s.hide_countdown > 0 && --s.hide_countdown == 0) headless::hide_page();
+  for (std::size_t k = 0; k < key_count; ++k) {
+    if (s.key_script[k].empty()) continue;
+    press(static_cast<Key>(k), s.key_script[k].front());
+    s.key_script[k].pop_front();
+  }
+  if (!s.alt_enter_script.empty()) {
+    if (s.alt_enter_script.front()) post(InputEvent::of(InputEvent::Kind::AltEnter));
+    s.alt_enter_script.pop_front();
+  }
 }
 
 }  // namespace
@@ -206,13 +282,6 @@ void error_box(std::string_view text, std::string_view reason) {
   st().boxes.emplace_back(text);
   say_failure(text, reason);
 }
-WindowEvent take_window_event() {
-  if (st().close_pending) {
-    st().close_pending = false;
-    return WindowEvent::CloseRequest;
-  }
-  return WindowEvent::None;
-}
 bool in_page() {
   return st().in_page;
 }
@@ -221,11 +290,6 @@ void save_on_leaving(void (*save)()) {
 }
 void show_paused(bool paused) {
   st().paused_shown.push_back(paused);
-}
-bool take_page_hidden() {
-  const bool hidden = st().page_hidden;
-  st().page_hidden = false;
-  return hidden;
 }
 bool take_saved_elsewhere() {
   const bool saved = st().saved_elsewhere;
@@ -279,10 +343,6 @@ void display_present() {
   State& s = st();
   ++s.presented;
   frame_tiles().paint();
-  if (s.full_screen && s.close_pending) {
-    s.close_pending = false;
-    s.close_seen = true;
-  }
   s.switched = s.mode_switch.due_at_present();
   if (s.switched) s.full_screen = !s.full_screen;
 }
@@ -291,9 +351,6 @@ bool display_full_screen() {
 }
 bool display_switched() {
   return st().switched;
-}
-bool display_close_requested() {
-  return st().close_seen;
 }
 void display_close_window() {
   st().open = false;
@@ -310,65 +367,22 @@ bool mouse_init() {
   return !failing(headless::Service::Mouse);
 }
 void input_shutdown() {}
-void keyboard_snapshot() {
+// The controls' events since the last look, through the real input rules.
+// Scripted input is there at once: the pause's wait is as short as a wait
+// can be, a millisecond on the fake clock, and counts as a sleep.
+void take_input_feed(InputLook look, int /*timeout_ms*/, InputFeed& feed) {
   State& s = st();
-  ++s.snapshots;
-  if (s.close_countdown > 0 && --s.close_countdown == 0) s.close_pending = true;
-  if (s.hide_countdown > 0 && --s.hide_countdown == 0) headless::hide_page();
-  for (std::size_t k = 0; k < key_count; ++k) {
-    if (!s.key_script[k].empty()) {
-      s.key_down[k] = s.key_script[k].front();
-      s.key_script[k].pop_front();
-    }
-    s.keys.set_snapshot(static_cast<Key>(k), s.key_down[k]);
-  }
-  bool alt_enter = false;
-  if (!s.alt_enter_script.empty()) {
-    alt_enter = s.alt_enter_script.front();
-    s.alt_enter_script.pop_front();
-  }
-  s.mode_switch.snapshot_taken(alt_enter);
+  if (look != InputLook::Drop) run_scripts();
+  if (look == InputLook::Pause) sleep_ms(1);
+  feed.events.clear();
+  std::swap(feed.events, s.events);
+  feed.screen.picture = window_picture();
+  feed.screen.width = s.window_width;
+  feed.screen.height = s.window_height;
+  feed.screen.full_screen = s.full_screen;
 }
-bool take_watch_press() {
-  return std::exchange(st().watch_pressed, false);
-}
-bool key_released(Key key) {
-  return st().keys.released(key);
-}
-bool key_down(Key key) {
-  return st().keys.down(key);
-}
-PointerState pointer_read(const CrossHair& cross_hair) {
-  State& s = st();
-  const PicturePoint at =
-      s.pointer.read({s.mouse.x, s.mouse.y}, s.mouse_moved, s.motion, cross_hair);
-  s.mouse_moved = false;
-  PointerState state;
-  state.x = at.x;
-  state.y = at.y;
-  state.left = s.mouse.left || s.fire_left;
-  state.right = s.mouse.right || s.fire_right;
-  state.start = s.start_pressed;
-  state.touch_left = s.tap_left;
-  state.touch_right = s.tap_right;
-  s.start_pressed = s.tap_left = s.tap_right = false;
-  return state;
-}
-// The scripted controls have no presses between reads, only held ones, but
-// for a start control.
-void pointer_drop_presses() {
-  st().start_pressed = false;
-}
-// Scripted input is there at once: the wait is as short as a wait can be, a
-// millisecond on the fake clock, and counts as a sleep.
-void wait_for_input(int /*timeout_ms*/) {
-  sleep_ms(1);
-}
-bool take_quit_request() {
-  State& s = st();
-  const bool pending = s.close_pending;
-  s.close_pending = false;
-  return pending;
+void input_looked(bool alt_enter) {
+  st().mode_switch.look_taken(alt_enter);
 }
 
 // Sound.
@@ -388,6 +402,7 @@ namespace headless {
 
 void reset(std::uint32_t start_ms) {
   st() = State{};
+  reset_input_rules();
   st().micros = static_cast<std::uint64_t>(start_ms) * 1000;
   free_all_pictures();
   clear_screen(0);
@@ -406,25 +421,42 @@ void set_mouse(int x, int y, bool left, bool right) {
   const ScriptedMouse before = m;
   m.x = x < 0 ? 0 : (x > screen_width - 1 ? screen_width - 1 : x);
   m.y = y < 0 ? 0 : (y > screen_height - 1 ? screen_height - 1 : y);
-  if (m.x != before.x || m.y != before.y) st().mouse_moved = true;
-  m.left = left;
-  m.right = right;
+  // The first window pixel that shows the picture pixel.
+  const Rect area = window_picture();
+  if (m.x != before.x || m.y != before.y) {
+    post(InputEvent::mouse_motion(area.x + first_shown(m.x, screen_width, area.w),
+                                  area.y + first_shown(m.y, screen_height, area.h)));
+  }
+  press_button(m.left, left, MouseButton::Left);
+  press_button(m.right, right, MouseButton::Right);
 }
+// Each finger comes down a quarter of the way into its half, and goes up.
 void tap(bool left, bool right) {
-  st().tap_left = left;
-  st().tap_right = right;
+  using Kind = InputEvent::Kind;
+  if (left) {
+    post(InputEvent::finger(Kind::FingerDown, 1, 0.25F, 0.25F));
+    post(InputEvent::finger(Kind::FingerUp, 1));
+  }
+  if (right) {
+    post(InputEvent::finger(Kind::FingerDown, 2, 0.75F, 0.25F));
+    post(InputEvent::finger(Kind::FingerUp, 2));
+  }
 }
 void set_window_size(int width, int height) {
   st().window_width = width;
   st().window_height = height;
 }
 void set_pointer(int wx, int wy, bool left, bool right) {
-  const PicturePoint at =
-      picture_point(picture_area(st().window_width, st().window_height), wx, wy);
-  set_mouse(at.x, at.y, left, right);
+  ScriptedMouse& m = st().mouse;
+  const PicturePoint at = picture_point(window_picture(), wx, wy);
+  if (at.x != m.x || at.y != m.y) post(InputEvent::mouse_motion(wx, wy));
+  m.x = at.x;
+  m.y = at.y;
+  press_button(m.left, left, MouseButton::Left);
+  press_button(m.right, right, MouseButton::Right);
 }
 void set_key(Key key, bool down) {
-  st().key_down[key_index(key)] = down;
+  press(key, down);
 }
 void script_key_presses(Key key, std::vector<bool> downs) {
   auto& script = st().key_script[key_index(key)];
@@ -477,28 +509,30 @@ int sleeps() {
   return st().sleeps;
 }
 void request_close() {
-  st().close_pending = true;
+  post(InputEvent::of(InputEvent::Kind::Close));
 }
 void request_close_after_snapshots(int n) {
   st().close_countdown = n;
 }
 void set_stick(float x, float y) {
-  st().motion.stick_x = x;
-  st().motion.stick_y = y;
+  move_axis(st().stick_x, x, PadAxis::LeftX);
+  move_axis(st().stick_y, y, PadAxis::LeftY);
 }
 void set_direction_keys(int x, int y) {
-  st().motion.keys_x = x;
-  st().motion.keys_y = y;
+  press_keys(st().keys_x, x, GameKey::Left, GameKey::Right);
+  press_keys(st().keys_y, y, GameKey::Up, GameKey::Down);
 }
 void set_fire_controls(bool left, bool right) {
-  st().fire_left = left;
-  st().fire_right = right;
+  press_key(st().fire_left, left, GameKey::Z);
+  press_key(st().fire_right, right, GameKey::X);
 }
 void press_start_control() {
-  st().start_pressed = true;
+  post(InputEvent::key_event(GameKey::Space, true));
+  post(InputEvent::key_event(GameKey::Space, false));
 }
 void press_watch() {
-  st().watch_pressed = true;
+  post(InputEvent::key_event(GameKey::R, true));
+  post(InputEvent::key_event(GameKey::R, false));
 }
 void set_installed_system_wide(bool on) {
   st().system_wide = on;
@@ -508,7 +542,7 @@ void set_in_page(bool on) {
 }
 // As the page does: its handler saves at once, and the next frame pauses.
 void hide_page() {
-  st().page_hidden = true;
+  post(InputEvent::of(InputEvent::Kind::PageHidden));
   if (st().hide_save != nullptr) st().hide_save();
 }
 void drop_file(const std::string& path) {

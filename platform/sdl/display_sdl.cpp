@@ -16,6 +16,7 @@
 
 #include "platform/common/failure.h"
 #include "platform/common/frame_tiles.h"
+#include "platform/common/input_feed.h"
 #include "platform/common/mode_switch.h"
 #include "platform/common/scaler.h"
 #include "platform/common/viewport.h"
@@ -30,7 +31,6 @@ namespace {
 struct Screen {
   SDL_Window* window = nullptr;
   bool full_screen = false;
-  bool close_requested = false;
   // The whole window is to be painted and sent: bars and picture.
   bool repaint = true;
   // The window surface the area was laid out for, and its size.
@@ -55,8 +55,8 @@ bool same_layout_as_frame(const SDL_Surface* surface) {
          f->Bmask == 0x0000FFU;
 }
 
-// Runs as SDL queues each event, whoever takes it from the queue later: the
-// game takes at most one window event a frame in windowed mode.
+// Runs as SDL queues each event, whoever takes it from the queue later (the
+// input's looks drop the window events once they have seen them).
 int SDLCALL watch_window_events(void* /*unused*/, SDL_Event* event) {
   if (screen == nullptr || screen->window == nullptr || event->type != SDL_WINDOWEVENT ||
       event->window.windowID != SDL_GetWindowID(screen->window)) {
@@ -156,11 +156,6 @@ void paint(SDL_Surface* surface) {
                            static_cast<int>(screen->update_rects.size()));
 }
 
-void take_full_screen_events() {
-  SDL_PumpEvents();
-  if (sdl::take_close_requests()) screen->close_requested = true;
-}
-
 // Full screen is the desktop-size window of the desktop the game is on; the
 // window mode brings back the window as it was, at its last size and place.
 bool switch_mode() {
@@ -210,10 +205,6 @@ Rect picture_area() {
   return screen->scaler.area();
 }
 
-void keyboard_snapshot_taken(bool alt_enter) {
-  if (screen != nullptr) screen->mode_switch.snapshot_taken(alt_enter);
-}
-
 SDL_Surface* surface_from_picture(int id) {
   const auto pixels = picture_pixels(id);
   if (pixels.empty()) return nullptr;
@@ -230,6 +221,10 @@ SDL_Surface* surface_from_picture(int id) {
 }
 
 }  // namespace sdl
+
+void input_looked(bool alt_enter) {
+  if (screen != nullptr) screen->mode_switch.look_taken(alt_enter);
+}
 
 bool display_init() {
   return sdl::video_init();
@@ -264,7 +259,6 @@ bool display_open(bool full_screen, const std::string& title, int icon_picture) 
 
 void display_present() {
   if (screen == nullptr || screen->window == nullptr) return;
-  if (screen->full_screen) take_full_screen_events();
   // While another program covers the full-screen game nothing is shown.
   const bool hidden =
       screen->full_screen && (SDL_GetWindowFlags(screen->window) & SDL_WINDOW_MINIMIZED) != 0;
@@ -281,10 +275,6 @@ bool display_full_screen() {
 
 bool display_switched() {
   return screen != nullptr && screen->switched;
-}
-
-bool display_close_requested() {
-  return screen != nullptr && screen->close_requested;
 }
 
 void display_close_window() {

@@ -1,19 +1,21 @@
-// Keyboard, mouse and game controllers on SDL. Key presses and clicks are
-// latched from the event queue, so a tap that begins and ends between two
-// reads still counts as down once. Alt+Enter is no key of the game: it goes to
-// the display, which switches between full screen and the window.
+// The input on SDL as one stream of input events (platform/common/
+// input_events.h). An event watch translates every SDL event the game reads
+// as SDL queues it, so whatever takes or flushes the queue later (the
+// display, the flush of the events nothing reads) loses no press, and a
+// press and release between two looks both reach the input rules. Each look
+// pumps SDL's events, hands the translated ones to the rules and drops
+// SDL's own copies. Alt+Enter is no key of the game: it goes to the display,
+// which switches between full screen and the window.
 #include <SDL.h>
 
 #include <algorithm>
-#include <array>
-#include <cstddef>
+#include <mutex>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/common/failure.h"
-#include "platform/common/key_releases.h"
-#include "platform/common/pointer_motion.h"
-#include "platform/common/touches.h"
-#include "platform/common/viewport.h"
+#include "platform/common/input_feed.h"
 #include "platform/display.h"
 #include "platform/input.h"
 #include "platform/sdl/sdl_internal.h"
@@ -21,150 +23,272 @@
 namespace platform {
 namespace {
 
-// The keys of the snapshots from the keyboard (Escape, F12 and P); Start and
-// Back come from the game controllers.
-constexpr std::array<SDL_Scancode, 3> key_scancodes = {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_F12,
-                                                       SDL_SCANCODE_P};
+using Kind = InputEvent::Kind;
 
-// The pointer's keys, read as held: the arrows move it, Z and X fire. Keys
-// go by their place on the keyboard, as P does.
-enum class PointerKey : std::size_t { Left, Right, Up, Down, Z, X };
-constexpr std::array<SDL_Scancode, 6> pointer_scancodes = {SDL_SCANCODE_LEFT, SDL_SCANCODE_RIGHT,
-                                                           SDL_SCANCODE_UP,   SDL_SCANCODE_DOWN,
-                                                           SDL_SCANCODE_Z,    SDL_SCANCODE_X};
+// Events a look has not taken yet. The watch may run on another thread.
+std::mutex pending_lock;
+std::vector<InputEvent> pending;
+bool watching = false;
+// Far more than a player makes between two looks: beyond it the queue keeps
+// only the first ones, and no look can be starved by a flood.
+constexpr std::size_t pending_limit = 4096;
+// The game window whose focus the stream was last told of.
+Uint32 told_window = 0;
 
-struct Keys {
-  KeyReleases releases;
-  std::array<bool, key_scancodes.size()> latched{};
-  std::array<bool, pointer_scancodes.size()> pointer_latched{};
-  bool start_latched = false;  // Space or Enter pressed
-  bool watch_latched = false;  // R pressed
-  bool alt_enter = false;
-};
-
-struct Mouse {
-  PointerState last;
-  bool moved = true;          // the first read follows the mouse
-  bool finger_leads = false;  // a finger, not the mouse, placed the pointer last
-  bool latched_left = false;
-  bool latched_right = false;
-};
-
-Keys keys;
-Mouse mouse;
-Pointer pointer;
-Touches touches;
-
-bool is_enter(SDL_Scancode code) {
-  return code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER;
-}
-
-// A held key repeats its press; only the first one counts.
-bool is_alt_enter(const SDL_KeyboardEvent& key) {
-  return key.repeat == 0 && (key.keysym.mod & KMOD_ALT) != 0 && is_enter(key.keysym.scancode);
-}
-
-bool is_start_key(const SDL_KeyboardEvent& key) {
-  const SDL_Scancode code = key.keysym.scancode;
-  return key.repeat == 0 && (code == SDL_SCANCODE_SPACE || is_enter(code));
-}
-
-template <std::size_t n>
-void latch(const std::array<SDL_Scancode, n>& codes, std::array<bool, n>& latched,
-           SDL_Scancode code) {
-  for (std::size_t k = 0; k < n; ++k) {
-    if (codes[k] == code) latched[k] = true;
+// The same motion again replaces the one before it: only the last place
+// counts. (An axis does not: a trigger pulled and let go fires.)
+bool replaces(const InputEvent& before, const InputEvent& e) {
+  if (before.kind != e.kind) return false;
+  switch (e.kind) {
+    case Kind::MouseMotion:
+      return true;
+    case Kind::FingerMotion:
+      return before.id == e.id;
+    default:
+      return false;
   }
 }
 
-void take_key_events() {
-  SDL_Event event;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_KEYDOWN, SDL_KEYUP) > 0) {
-    if (event.type != SDL_KEYDOWN) continue;
-    if (is_alt_enter(event.key)) {
-      keys.alt_enter = true;
-    } else if (is_start_key(event.key)) {
-      keys.start_latched = true;
+std::optional<GameKey> game_key(SDL_Scancode code) {
+  switch (code) {
+    case SDL_SCANCODE_ESCAPE:
+      return GameKey::Escape;
+    case SDL_SCANCODE_F12:
+      return GameKey::F12;
+    case SDL_SCANCODE_P:
+      return GameKey::P;
+    case SDL_SCANCODE_SPACE:
+      return GameKey::Space;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+      return GameKey::Enter;
+    case SDL_SCANCODE_LEFT:
+      return GameKey::Left;
+    case SDL_SCANCODE_RIGHT:
+      return GameKey::Right;
+    case SDL_SCANCODE_UP:
+      return GameKey::Up;
+    case SDL_SCANCODE_DOWN:
+      return GameKey::Down;
+    case SDL_SCANCODE_Z:
+      return GameKey::Z;
+    case SDL_SCANCODE_X:
+      return GameKey::X;
+    case SDL_SCANCODE_R:
+      return GameKey::R;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<PadButton> pad_button(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A:
+      return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_START:
+      return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return PadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return PadButton::DpadRight;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<PadAxis> pad_axis(Uint8 axis) {
+  switch (axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX:
+      return PadAxis::LeftX;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+      return PadAxis::LeftY;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+      return PadAxis::LeftTrigger;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+      return PadAxis::RightTrigger;
+    default:
+      return std::nullopt;
+  }
+}
+
+// A held key repeats its press; only the first one is an event.
+void translate_key(const SDL_KeyboardEvent& key) {
+  if (key.repeat != 0) return;
+  const std::optional<GameKey> k = game_key(key.keysym.scancode);
+  if (!k) return;
+  const bool down = key.type == SDL_KEYDOWN;
+  if (down && *k == GameKey::Enter && (key.keysym.mod & KMOD_ALT) != 0) {
+    sdl::post_input(InputEvent::of(Kind::AltEnter));
+    return;
+  }
+  sdl::post_input(InputEvent::key_event(*k, down));
+}
+
+void translate_mouse_button(const SDL_MouseButtonEvent& button) {
+  const bool down = button.type == SDL_MOUSEBUTTONDOWN;
+  if (button.button == SDL_BUTTON_LEFT) {
+    sdl::post_input(InputEvent::mouse_button(MouseButton::Left, down));
+  }
+  if (button.button == SDL_BUTTON_RIGHT) {
+    sdl::post_input(InputEvent::mouse_button(MouseButton::Right, down));
+  }
+}
+
+void translate_finger(const SDL_TouchFingerEvent& finger) {
+  const Kind kind = finger.type == SDL_FINGERDOWN ? Kind::FingerDown
+                    : finger.type == SDL_FINGERUP ? Kind::FingerUp
+                                                  : Kind::FingerMotion;
+  sdl::post_input(InputEvent::finger(kind, finger.fingerId, finger.x, finger.y));
+}
+
+void translate_window(const SDL_WindowEvent& window) {
+  if (window.event == SDL_WINDOWEVENT_CLOSE) {
+    sdl::post_input(InputEvent::of(Kind::Close));
+    return;
+  }
+  SDL_Window* game = sdl::game_window();
+  if (game == nullptr || window.windowID != SDL_GetWindowID(game)) return;
+  if (window.event == SDL_WINDOWEVENT_FOCUS_LOST) sdl::post_input(InputEvent::of(Kind::FocusLost));
+  if (window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+    sdl::post_input(InputEvent::of(Kind::FocusGained));
+  }
+}
+
+void translate_pad(const SDL_Event& event) {
+  if (event.type == SDL_CONTROLLERAXISMOTION) {
+    if (const std::optional<PadAxis> axis = pad_axis(event.caxis.axis)) {
+      sdl::post_input(
+          InputEvent::pad_axis(event.caxis.which, *axis, sdl::pad_axis_value(event.caxis.value)));
     }
-    if (event.key.keysym.scancode == SDL_SCANCODE_R && event.key.repeat == 0) {
-      keys.watch_latched = true;
-    }
-    latch(key_scancodes, keys.latched, event.key.keysym.scancode);
-    latch(pointer_scancodes, keys.pointer_latched, event.key.keysym.scancode);
+    return;
+  }
+  if (const std::optional<PadButton> button = pad_button(event.cbutton.button)) {
+    sdl::post_input(InputEvent::pad_button_event(event.cbutton.which, *button,
+                                                 event.type == SDL_CONTROLLERBUTTONDOWN));
   }
 }
 
-void take_mouse_events() {
-  SDL_Event event;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEWHEEL) > 0) {
-    if (event.type == SDL_MOUSEMOTION) mouse.moved = true;
-    if (event.type != SDL_MOUSEBUTTONDOWN) continue;
-    if (event.button.button == SDL_BUTTON_LEFT) mouse.latched_left = true;
-    if (event.button.button == SDL_BUTTON_RIGHT) mouse.latched_right = true;
+// Every SDL event the game reads, as SDL queues it.
+void translate(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_QUIT:
+      sdl::post_input(InputEvent::of(Kind::Quit));
+      break;
+    case SDL_WINDOWEVENT:
+      translate_window(event.window);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      translate_key(event.key);
+      break;
+    case SDL_MOUSEMOTION:
+      sdl::post_input(InputEvent::mouse_motion(event.motion.x, event.motion.y));
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      translate_mouse_button(event.button);
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION:
+      translate_finger(event.tfinger);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      translate_pad(event);
+      break;
+    default:
+      break;
   }
 }
 
-// A finger's place comes as a share of the window's width and height.
-PicturePoint finger_point(const SDL_TouchFingerEvent& finger) {
-  int width = 0;
-  int height = 0;
+int SDLCALL watch_input(void* /*unused*/, SDL_Event* event) {
+  translate(*event);
+  return 1;
+}
+
+// SDL's own copies of the events the watch translated.
+void flush_translated() {
+  SDL_FlushEvents(SDL_QUIT, SDL_SYSWMEVENT);
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_KEYUP);
+  SDL_FlushEvents(SDL_MOUSEMOTION, SDL_MOUSEWHEEL);
+  SDL_FlushEvents(SDL_CONTROLLERAXISMOTION, SDL_CONTROLLERBUTTONUP);
+  SDL_FlushEvents(SDL_FINGERDOWN, SDL_FINGERMOTION);
+}
+
+bool nothing_pending() {
+  const std::lock_guard<std::mutex> lock(pending_lock);
+  return pending.empty();
+}
+
+// The events of the system the watch does not see: the page's hides, and
+// the focus of a game window the stream has not heard of (opened since).
+void post_system_changes() {
+  if (sdl::take_page_hidden()) sdl::post_input(InputEvent::of(Kind::PageHidden));
   SDL_Window* window = sdl::game_window();
-  if (window != nullptr) SDL_GetWindowSize(window, &width, &height);
-  return picture_point(sdl::picture_area(), static_cast<int>(finger.x * static_cast<float>(width)),
-                       static_cast<int>(finger.y * static_cast<float>(height)));
+  const Uint32 id = window != nullptr ? SDL_GetWindowID(window) : 0;
+  if (id == told_window) return;
+  told_window = id;
+  if (window == nullptr) return;
+  const bool focused = (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+  sdl::post_input(InputEvent::of(focused ? Kind::FocusGained : Kind::FocusLost));
 }
 
-void take_touch_events() {
-  SDL_Event event;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FINGERDOWN, SDL_FINGERMOTION) > 0) {
-    const SDL_TouchFingerEvent& finger = event.tfinger;
-    if (event.type == SDL_FINGERDOWN) touches.down(finger.fingerId, finger_point(finger));
-    if (event.type == SDL_FINGERMOTION) touches.move(finger.fingerId, finger_point(finger));
-    if (event.type == SDL_FINGERUP) touches.up(finger.fingerId);
+InputScreen screen_now() {
+  InputScreen screen;
+  screen.picture = sdl::picture_area();
+  screen.width = screen.picture.w;
+  screen.height = screen.picture.h;
+  if (SDL_Window* window = sdl::game_window()) {
+    SDL_GetWindowSize(window, &screen.width, &screen.height);
   }
+  screen.full_screen = display_full_screen();
+  return screen;
 }
 
-void pump() {
-  SDL_PumpEvents();
-  take_key_events();
-  take_mouse_events();
-  take_touch_events();
-  sdl::gamepads_update();
-}
-
-void drop_pointer_presses() {
-  mouse.latched_left = mouse.latched_right = false;
-  touches.read();
-  keys.pointer_latched = {};
-  keys.start_latched = false;
-  sdl::gamepads_drop_pointer_presses();
-}
-
-// Held, or pressed since the previous read.
-bool pointer_key(PointerKey key) {
-  const auto k = static_cast<std::size_t>(key);
-  const bool down = SDL_GetKeyboardState(nullptr)[pointer_scancodes[k]] != 0;
-  const bool pressed = keys.pointer_latched[k];
-  keys.pointer_latched[k] = false;
-  return down || pressed;
-}
-
-MotionControls motion_controls(const sdl::PadPointer& pad) {
-  const int arrows_x = direction(pointer_key(PointerKey::Left), pointer_key(PointerKey::Right));
-  const int arrows_y = direction(pointer_key(PointerKey::Up), pointer_key(PointerKey::Down));
-  return {pad.stick_x, pad.stick_y, std::clamp(arrows_x + pad.dpad_x, -1, 1),
-          std::clamp(arrows_y + pad.dpad_y, -1, 1)};
-}
-
-// While the full-screen game is not the active program the pointer is not
-// read: position and buttons keep their last values.
-bool pointer_unread() {
-  SDL_Window* window = sdl::game_window();
-  return window != nullptr && display_full_screen() &&
-         (SDL_GetWindowFlags(window) & SDL_WINDOW_INPUT_FOCUS) == 0;
+void watch(bool on) {
+  SDL_DelEventWatch(watch_input, nullptr);
+  {
+    const std::lock_guard<std::mutex> lock(pending_lock);
+    pending.clear();
+    watching = on;
+  }
+  told_window = 0;
+  if (on) SDL_AddEventWatch(watch_input, nullptr);
 }
 
 }  // namespace
+
+namespace sdl {
+
+void post_input(const InputEvent& event) {
+  const std::lock_guard<std::mutex> lock(pending_lock);
+  if (!watching) return;
+  if (!pending.empty() && replaces(pending.back(), event)) {
+    pending.back() = event;
+  } else if (pending.size() < pending_limit) {
+    pending.push_back(event);
+  }
+}
+
+float pad_axis_value(Sint16 value) {
+  return std::clamp(static_cast<float>(value) / 32767.0F, -1.0F, 1.0F);
+}
+
+}  // namespace sdl
 
 // Keys and the mouse come with the desktop's video.
 bool keyboard_init() {
@@ -173,112 +297,41 @@ bool keyboard_init() {
   note_failure("the desktop's video is not open");
   return false;
 }
-// The first read after it follows the mouse. In the game a finger is read as
-// a finger, not as the left button SDL would make of it (which the launcher
-// takes its taps as).
+
+// In the game a finger is read as a finger, not as the left button SDL
+// would make of it (which the launcher takes its taps as). The controllers
+// plugged in already tell what they hold.
 bool mouse_init() {
   if (!keyboard_init()) return false;
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  SDL_FlushEvents(SDL_FINGERDOWN, SDL_FINGERMOTION);
-  mouse = Mouse{};
-  pointer = Pointer{};
-  touches.clear();
-  keys.pointer_latched = {};
-  keys.start_latched = false;
-  keys.watch_latched = false;
-  sdl::gamepads_watch(true);
+  reset_input_rules();
+  watch(true);
+  sdl::gamepads_tell_held();
   return true;
 }
+
 void input_shutdown() {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-  sdl::gamepads_watch(false);
+  watch(false);
 }
 
-void keyboard_snapshot() {
-  SDL_PumpEvents();
-  take_key_events();
-  sdl::gamepads_update();
-  const Uint8* state = SDL_GetKeyboardState(nullptr);
-  for (std::size_t k = 0; k < key_scancodes.size(); ++k) {
-    keys.releases.set_snapshot(static_cast<Key>(k),
-                               state[key_scancodes[k]] != 0 || keys.latched[k]);
-    keys.latched[k] = false;
-  }
-  const sdl::PadKeys pad = sdl::gamepads_keys();
-  keys.releases.set_snapshot(Key::Start, pad.start);
-  keys.releases.set_snapshot(Key::Back, pad.back);
-  sdl::keyboard_snapshot_taken(keys.alt_enter);
-  keys.alt_enter = false;
-}
-
-bool take_watch_press() {
-  const bool key = std::exchange(keys.watch_latched, false);
-  const bool pad = sdl::gamepads_take_watch();
-  return key || pad;
-}
-
-bool key_released(Key key) {
-  return keys.releases.released(key);
-}
-
-bool key_down(Key key) {
-  return keys.releases.down(key);
-}
-
-void pointer_drop_presses() {
-  pump();
-  drop_pointer_presses();
-}
-
-PointerState pointer_read(const CrossHair& cross_hair) {
-  pump();
-  if (pointer_unread()) {
-    drop_pointer_presses();
-    PointerState state = mouse.last;
-    state.start = false;
-    return state;
-  }
-  int wx = 0;
-  int wy = 0;
-  const Uint32 buttons = SDL_GetMouseState(&wx, &wy);
-  const sdl::PadPointer pad = sdl::gamepads_pointer();
-  const Touches::Read fingers = touches.read();
-  if (mouse.moved || fingers.moved) mouse.finger_leads = fingers.moved;
-  const PicturePoint mouse_at = mouse.finger_leads
-                                    ? PicturePoint{std::max(fingers.at.x - cross_hair.centre, 0),
-                                                   std::max(fingers.at.y - cross_hair.centre, 0)}
-                                    : picture_point(sdl::picture_area(), wx, wy);
-  const PicturePoint at =
-      pointer.read(mouse_at, mouse.moved || fingers.moved, motion_controls(pad), cross_hair);
-  PointerState state;
-  state.x = at.x;
-  state.y = at.y;
-  state.left = (buttons & SDL_BUTTON_LMASK) != 0 || mouse.latched_left ||
-               pointer_key(PointerKey::Z) || pad.fire_left;
-  state.right = (buttons & SDL_BUTTON_RMASK) != 0 || mouse.latched_right ||
-                pointer_key(PointerKey::X) || pad.fire_right;
-  state.start = keys.start_latched || pad.start;
-  state.touch_left = fingers.left;
-  state.touch_right = fingers.right;
-  mouse.moved = false;
-  mouse.latched_left = mouse.latched_right = false;
-  keys.start_latched = false;
-  mouse.last = state;
-  return state;
-}
-
-void wait_for_input(int timeout_ms) {
-  SDL_PumpEvents();
-  take_mouse_events();
-  take_touch_events();
-  sdl::drop_unused_events();
-  SDL_WaitEventTimeout(nullptr, timeout_ms);
-}
-
-bool take_quit_request() {
+void take_input_feed(InputLook look, int timeout_ms, InputFeed& feed) {
   SDL_PumpEvents();
   sdl::gamepads_update();
-  return sdl::take_close_requests();
+  flush_translated();
+  if (look == InputLook::Pause && nothing_pending()) {
+    sdl::drop_unused_events();
+    SDL_WaitEventTimeout(nullptr, timeout_ms);
+    sdl::gamepads_update();
+    flush_translated();
+  }
+  post_system_changes();
+  feed.events.clear();
+  {
+    const std::lock_guard<std::mutex> lock(pending_lock);
+    std::swap(feed.events, pending);
+  }
+  feed.screen = screen_now();
 }
 
 }  // namespace platform

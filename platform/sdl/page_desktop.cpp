@@ -14,7 +14,7 @@ namespace platform {
 bool in_page() {
   return false;
 }
-bool take_page_hidden() {
+bool sdl::take_page_hidden() {
   return false;
 }
 bool take_saved_elsewhere() {

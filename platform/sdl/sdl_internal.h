@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/common/input_events.h"
 #include "platform/common/rect.h"
 
 namespace platform::sdl {
@@ -26,9 +27,6 @@ void show_window_surface(SDL_Window* window, const SDL_Rect* rects, int count);
 // Where the picture lies in the game window (640x480 at (0, 0) before the
 // screen is open).
 Rect picture_area();
-// Every keyboard snapshot tells the display whether Alt+Enter was pressed
-// since the one before (the display switches modes at its next present).
-void keyboard_snapshot_taken(bool alt_enter);
 // Builds an SDL surface from a picture of the picture store (nullptr if none).
 SDL_Surface* surface_from_picture(int id);
 // Removes events no part of the game reads, so the queue never fills up.
@@ -43,12 +41,13 @@ void hold_dropped_files();
 // The newest file dropped since the previous call, or "".
 std::string take_dropped_path();
 
-// A quit event (a quit signal, the session ending) or a window's close
-// request.
-bool is_close_request(const SDL_Event& event);
-// Takes every waiting event of the windows (quit, window and system events);
-// true when one of them is a close request.
-bool take_close_requests();
+// Adds an event to the input stream, for the next look (input_sdl.cpp);
+// nothing while the game's input is not running. Any thread may post.
+void post_input(const InputEvent& event);
+// A controller's axis as the stream gives it: -1..1, a trigger 0..1.
+float pad_axis_value(Sint16 value);
+// True once after the browser's page was hidden (never on the desktop).
+bool take_page_hidden();
 
 // Starts a platform call that can fail: the reason of an earlier failure and
 // SDL's own error text are forgotten, so that what SDL says after a failure
@@ -63,39 +62,14 @@ bool note_sdl_failure(const char* call);
 void retire_window(SDL_Window* window);
 
 // Opens the game controllers plugged in since the last call and closes those
-// unplugged; called after each read of the event queue.
+// unplugged, telling the input stream; called after each read of the event
+// queue.
 void gamepads_update();
 // The game controllers open now.
 const std::vector<SDL_GameController*>& gamepads();
-// Closes them and stops watching their presses.
+// Tells the input stream what every controller open now holds.
+void gamepads_tell_held();
+// Closes them.
 void gamepads_close();
-// Starts (on) or stops latching the controllers' presses; either way forgets
-// those latched so far.
-void gamepads_watch(bool on);
-
-// The pointer's controls on every controller plugged in, together.
-struct PadPointer {
-  float stick_x = 0.0F;  // the left stick pushed furthest, -1..1
-  float stick_y = 0.0F;
-  int dpad_x = 0;  // -1, 0 or 1
-  int dpad_y = 0;
-  bool fire_left = false;   // a left shoulder or trigger
-  bool fire_right = false;  // a right shoulder or trigger
-  bool start = false;       // A or Start pressed
-};
-// Each control held, or pressed since the previous call; A and Start only
-// pressed.
-PadPointer gamepads_pointer();
-// Forgets the pointer's presses latched since the previous call.
-void gamepads_drop_pointer_presses();
-
-struct PadKeys {
-  bool start = false;
-  bool back = false;
-};
-// Start and Back on any controller: held, or pressed since the previous call.
-PadKeys gamepads_keys();
-// Y on any controller pressed since the previous call.
-bool gamepads_take_watch();
 
 }  // namespace platform::sdl

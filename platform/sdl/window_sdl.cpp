@@ -1,4 +1,5 @@
-// Desktop windows on SDL: message boxes and the game window's events.
+// Desktop windows on SDL: the windowing service, message boxes and the
+// failure lines.
 #include <SDL.h>
 
 #include <csignal>
@@ -136,15 +137,6 @@ void error_box(std::string_view text, std::string_view reason) {
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Error", message.c_str(), nullptr);
 }
 
-WindowEvent take_window_event() {
-  SDL_PumpEvents();
-  SDL_Event event;
-  if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_SYSWMEVENT) <= 0) {
-    return WindowEvent::None;
-  }
-  return sdl::is_close_request(event) ? WindowEvent::CloseRequest : WindowEvent::Other;
-}
-
 namespace sdl {
 
 // SDL 2.26's Wayland driver leaves a destroyed window's decoration frame
@@ -172,20 +164,6 @@ bool video_init() {
   // canvas, as X does.) SDL reads this once, at the first window surface.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, on_wayland() ? "1" : "0");
   return true;
-}
-
-bool is_close_request(const SDL_Event& event) {
-  return event.type == SDL_QUIT ||
-         (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE);
-}
-
-bool take_close_requests() {
-  bool close = false;
-  SDL_Event event;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_QUIT, SDL_SYSWMEVENT) > 0) {
-    close = is_close_request(event) || close;
-  }
-  return close;
 }
 
 void begin_call() {

@@ -11,6 +11,7 @@
 
 #include "platform/files.h"
 #include "platform/page.h"
+#include "platform/sdl/sdl_internal.h"
 
 // The page's hides since it loaded (pre.js counts them).
 EM_JS(int, page_hides, (), { return Module.skywardHides; });
@@ -79,7 +80,7 @@ bool in_page() {
   return true;
 }
 
-bool take_page_hidden() {
+bool sdl::take_page_hidden() {
   const int hides = page_hides();
   if (hides == hides_taken) return false;
   hides_taken = hides;

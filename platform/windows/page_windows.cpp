@@ -50,7 +50,7 @@ void open_listener() {
 bool in_page() {
   return false;
 }
-bool take_page_hidden() {
+bool sdl::take_page_hidden() {
   return false;
 }
 bool take_saved_elsewhere() {

@@ -20,10 +20,12 @@ class SdlDisplayTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(platform::windows_init());
     ASSERT_TRUE(platform::display_init());
+    ASSERT_TRUE(platform::mouse_init());
     ASSERT_TRUE(platform::display_open(false, "test", -1));
     window_ = platform::sdl::game_window();
   }
   void TearDown() override {
+    platform::input_shutdown();
     platform::display_shutdown();
     platform::windows_shutdown();
   }
@@ -44,11 +46,11 @@ class SdlDisplayTest : public ::testing::Test {
     e.window.event = event;
     SDL_PushEvent(&e);
   }
-  // One frame as the input and display see it: the frame's snapshot, then
-  // `polls` more snapshots (the pause's), then the present.
+  // One frame as the input and display see it: the frame's look, then
+  // `polls` more looks (the pause's), then the present.
   static void frame(int polls = 0) {
-    platform::keyboard_snapshot();
-    for (int i = 0; i < polls; ++i) platform::keyboard_snapshot();
+    platform::take_input({});
+    for (int i = 0; i < polls; ++i) platform::look_in_pause(0);
     platform::display_present();
   }
   bool full_screen_window() const {
@@ -67,7 +69,7 @@ TEST_F(SdlDisplayTest, AltEnterSwitchesAtThePresentAndOtherKeysDoNot) {
   EXPECT_FALSE(platform::display_full_screen());
 
   push_key(SDL_SCANCODE_RETURN, KMOD_LALT);
-  platform::keyboard_snapshot();
+  platform::take_input({});
   EXPECT_FALSE(full_screen_window());  // not before the present
   platform::display_present();
   EXPECT_TRUE(platform::display_full_screen());
@@ -79,12 +81,13 @@ TEST_F(SdlDisplayTest, AltEnterSwitchesAtThePresentAndOtherKeysDoNot) {
   EXPECT_FALSE(full_screen_window());
 }
 
-// The pause takes snapshots without presenting; a press it takes is dropped.
+// The pause looks at the input without presenting; a press it takes is
+// dropped.
 TEST_F(SdlDisplayTest, AltEnterTakenByThePausePollsIsDropped) {
   frame();
-  platform::keyboard_snapshot();
+  platform::take_input({});
   push_key(SDL_SCANCODE_RETURN, KMOD_LALT);
-  platform::keyboard_snapshot();
+  platform::look_in_pause(0);
   platform::display_present();
   frame();
   EXPECT_FALSE(platform::display_full_screen());
@@ -162,7 +165,7 @@ TEST_F(SdlDisplayTest, PointerIsReadThroughThePictureArea) {
   const Case cases[] = {{1000, 540, 337, 240}, {100, 1079, 0, 479}, {1900, 3, 639, 1}};
   for (const Case& c : cases) {
     SDL_WarpMouseInWindow(window_, c.wx, c.wy);
-    const platform::PointerState m = platform::pointer_read({});
+    const platform::InputSnapshot m = platform::take_input({});
     EXPECT_EQ(m.x, c.x) << c.wx << "," << c.wy;
     EXPECT_EQ(m.y, c.y) << c.wx << "," << c.wy;
   }

@@ -46,7 +46,7 @@ TEST_F(SdlDropTest, NewestDropOutlastsTheFlushesAndIsTakenOnce) {
   };
   const Case cases[] = {
       {"the frame's present", [] { platform::display_present(); }, true},
-      {"the pause's wait", [] { platform::wait_for_input(10); }, true},
+      {"the pause's wait", [] { platform::look_in_pause(10); }, true},
       {"nothing", [] {}, false},
   };
   for (const Case& c : cases) {

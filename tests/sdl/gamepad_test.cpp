@@ -14,8 +14,7 @@
 
 namespace {
 
-using platform::Key;
-using platform::PointerState;
+using platform::InputSnapshot;
 namespace pad_open = sky::testing::pad_open;
 
 // Reach far beyond the field, so that distances can be measured.
@@ -83,9 +82,9 @@ class SdlGamepadTest : public ::testing::Test {
     }
     ASSERT_EQ(SDL_JoystickSetVirtualAxis(pad_, a, static_cast<Sint16>(raw)), 0) << SDL_GetError();
   }
-  // One read as the frame makes it: from where the cross-hair stands.
-  PointerState read() {
-    const PointerState state = platform::pointer_read({x_, y_, far_reach, far_reach});
+  // One look as the frame takes it: from where the cross-hair stands.
+  InputSnapshot read() {
+    const InputSnapshot state = platform::take_input({x_, y_, far_reach, far_reach});
     x_ = state.x;
     y_ = state.y;
     return state;
@@ -165,7 +164,7 @@ TEST_F(SdlGamepadTest, DpadAndArrowKeysMoveOnePixelATapAndSpeedUpHeld) {
   y_ = 310;
   button(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
   for (int r = 0; r < 60; ++r) {
-    const PointerState s = platform::pointer_read({x_, y_, 608, 320});
+    const InputSnapshot s = platform::take_input({x_, y_, 608, 320});
     x_ = s.x;
     y_ = s.y;
   }
@@ -200,13 +199,13 @@ TEST_F(SdlGamepadTest, ShouldersAndTriggersFireTheirCannon) {
     if (c.button != SDL_CONTROLLER_BUTTON_INVALID) button(c.button, true);
     if (c.trigger != SDL_CONTROLLER_AXIS_INVALID) axis(c.trigger, c.pull);
     for (int r = 0; r < 3; ++r) {
-      const PointerState s = read();
+      const InputSnapshot s = read();
       EXPECT_EQ(s.left, c.left) << c.name << " read " << r;
       EXPECT_EQ(s.right, c.right) << c.name << " read " << r;
     }
     if (c.button != SDL_CONTROLLER_BUTTON_INVALID) button(c.button, false);
     if (c.trigger != SDL_CONTROLLER_AXIS_INVALID) axis(c.trigger, 0);
-    const PointerState after = read();
+    const InputSnapshot after = read();
     EXPECT_FALSE(after.left || after.right) << c.name;
   }
 }
@@ -215,7 +214,7 @@ TEST_F(SdlGamepadTest, ShouldersAndTriggersFireTheirCannon) {
 // the shoulders, the triggers and the keys Z and X alike.
 TEST_F(SdlGamepadTest, FireTapsBetweenReadsAreNotLost) {
   tap(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
-  PointerState s = read();
+  InputSnapshot s = read();
   EXPECT_TRUE(s.right);
   EXPECT_FALSE(s.left);
   EXPECT_FALSE(read().right);
@@ -298,41 +297,44 @@ TEST_F(SdlGamepadTest, StartControlsCountOncePerPress) {
       push_key(SDL_KEYUP, c.key, c.mod);
     }
     EXPECT_FALSE(read().start) << c.name << " released";
-    platform::keyboard_snapshot();  // takes Alt+Enter to the display
   }
 }
 
-// Start and Back are keys of the snapshots: down while held or pressed since
-// the snapshot before, released once.
+// Start and Back are keys of the looks: down while held or pressed since the
+// look before, released once.
 TEST_F(SdlGamepadTest, StartAndBackAreReleasedLikeKeys) {
-  for (const auto& [b, key] : {std::pair{SDL_CONTROLLER_BUTTON_START, Key::Start},
-                               std::pair{SDL_CONTROLLER_BUTTON_BACK, Key::Back}}) {
+  const auto released = [](const InputSnapshot& s, SDL_GameControllerButton b) {
+    return b == SDL_CONTROLLER_BUTTON_START ? s.start_released : s.back;
+  };
+  for (const SDL_GameControllerButton b :
+       {SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_BACK}) {
+    const bool start = b == SDL_CONTROLLER_BUTTON_START;
     button(b, true);
-    platform::keyboard_snapshot();
-    EXPECT_TRUE(platform::key_down(key));
-    EXPECT_FALSE(platform::key_released(key));
-    platform::keyboard_snapshot();
-    EXPECT_FALSE(platform::key_released(key));  // still held
+    InputSnapshot s = read();
+    EXPECT_EQ(s.start_down, start);
+    EXPECT_FALSE(released(s, b));
+    EXPECT_FALSE(released(read(), b));  // still held
     button(b, false);
-    platform::keyboard_snapshot();
-    EXPECT_FALSE(platform::key_down(key));
-    EXPECT_TRUE(platform::key_released(key));
-    platform::keyboard_snapshot();
-    EXPECT_FALSE(platform::key_released(key));  // reported once
+    s = read();
+    EXPECT_FALSE(s.start_down);
+    EXPECT_TRUE(released(s, b));
+    EXPECT_FALSE(released(read(), b));  // reported once
 
     tap(b);
-    platform::keyboard_snapshot();
-    EXPECT_TRUE(platform::key_down(key));
-    EXPECT_FALSE(platform::key_released(key));
-    platform::keyboard_snapshot();
-    EXPECT_TRUE(platform::key_released(key));
+    s = read();
+    EXPECT_EQ(s.start_down, start);
+    EXPECT_FALSE(released(s, b));
+    EXPECT_TRUE(released(read(), b));
   }
   // Escape and P are not the controller's.
   button(SDL_CONTROLLER_BUTTON_BACK, true);
   button(SDL_CONTROLLER_BUTTON_START, true);
-  platform::keyboard_snapshot();
-  EXPECT_FALSE(platform::key_down(Key::Escape));
-  EXPECT_FALSE(platform::key_down(Key::P));
+  read();
+  button(SDL_CONTROLLER_BUTTON_BACK, false);
+  button(SDL_CONTROLLER_BUTTON_START, false);
+  const InputSnapshot s = read();
+  EXPECT_TRUE(s.back && s.start_released);
+  EXPECT_FALSE(s.escape || s.p);
 }
 
 // A controller unplugged with its stick pushed and its buttons held leaves
@@ -342,20 +344,17 @@ TEST_F(SdlGamepadTest, UnpluggedWhileHeldLeavesNothingHeld) {
   button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER, true);
   axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
   button(SDL_CONTROLLER_BUTTON_START, true);
-  PointerState s = read();
+  InputSnapshot s = read();
   EXPECT_TRUE(s.left && s.right);
+  EXPECT_TRUE(s.start_down);
   EXPECT_EQ(x_, 308);
-  platform::keyboard_snapshot();
-  EXPECT_TRUE(platform::key_down(Key::Start));
 
   unplug();  // between two reads
   s = read();
-  EXPECT_FALSE(s.left || s.right || s.start);
+  EXPECT_FALSE(s.left || s.right || s.start || s.start_down);
   EXPECT_EQ(x_, 308);
   read();
   EXPECT_EQ(x_, 308);
-  platform::keyboard_snapshot();
-  EXPECT_FALSE(platform::key_down(Key::Start));
 
   SDL_Event click{};
   click.type = SDL_MOUSEBUTTONDOWN;
@@ -379,7 +378,6 @@ TEST_F(SdlGamepadTest, ControllerThatFailsToOpenIsTriedAgainOnlyWhenTheJoysticks
   pad_open::tries = 0;
   plug();
   for (int r = 0; r < 20; ++r) read();
-  platform::keyboard_snapshot();
   EXPECT_EQ(pad_open::tries, 1);
 
   pad_open::refuse = false;
@@ -405,7 +403,7 @@ TEST_F(SdlGamepadTest, JoystickWithoutMappingIsLeftAlone) {
   SDL_JoystickSetVirtualAxis(pad_, 0, 32767);
   const int x = read().x;
   for (int r = 0; r < 3; ++r) {
-    const PointerState s = read();
+    const InputSnapshot s = read();
     EXPECT_FALSE(s.left || s.right || s.start);
     EXPECT_EQ(s.x, x);
   }

@@ -1,6 +1,6 @@
 // The SDL backend's windowing service: a closed terminal's hang-up ends the
-// run as a quit signal does, the reasons said for failures are the failing
-// call's own, and the pause's wait leaves only the input the pause reads.
+// run as a quit signal does, and the reasons said for failures are the
+// failing call's own.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -26,9 +26,11 @@ class SdlWindowTest : public ::testing::Test {
 // it stays ignored.
 TEST_F(SdlWindowTest, HangUpIsAQuitRequestUnlessIgnoredBefore) {
   ASSERT_TRUE(platform::windows_init());
-  EXPECT_FALSE(platform::take_quit_request());
+  ASSERT_TRUE(platform::mouse_init());
+  EXPECT_FALSE(platform::take_input({}).quit);
   std::raise(SIGHUP);
-  EXPECT_TRUE(platform::take_quit_request());
+  EXPECT_TRUE(platform::take_input({}).quit);
+  platform::input_shutdown();
   platform::windows_shutdown();
   struct sigaction after {};
   sigaction(SIGHUP, nullptr, &after);
@@ -36,8 +38,10 @@ TEST_F(SdlWindowTest, HangUpIsAQuitRequestUnlessIgnoredBefore) {
 
   std::signal(SIGHUP, SIG_IGN);
   ASSERT_TRUE(platform::windows_init());
+  ASSERT_TRUE(platform::mouse_init());
   std::raise(SIGHUP);
-  EXPECT_FALSE(platform::take_quit_request());
+  EXPECT_FALSE(platform::take_input({}).quit);
+  platform::input_shutdown();
   std::signal(SIGHUP, SIG_DFL);
 }
 
@@ -66,25 +70,6 @@ TEST_F(SdlWindowTest, ReasonsAreTheFailingCallsOwn) {
   EXPECT_EQ(reason.rfind("SDL_InitSubSystem(audio): ", 0), 0U) << reason;
   EXPECT_EQ(reason.find("older"), std::string::npos) << reason;
   setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-}
-
-// The pause waits for input; the mouse's events, which it does not read,
-// are taken on the way (their presses are dropped as the pause ends), so
-// they end no later wait at once. Keys stay for the pause's snapshot.
-TEST_F(SdlWindowTest, PauseWaitLeavesOnlyWhatThePauseReads) {
-  ASSERT_TRUE(platform::windows_init());
-  ASSERT_TRUE(platform::display_init());
-  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  SDL_Event motion{};
-  motion.type = SDL_MOUSEMOTION;
-  SDL_PushEvent(&motion);
-  SDL_Event key{};
-  key.type = SDL_KEYDOWN;
-  key.key.keysym.scancode = SDL_SCANCODE_P;
-  SDL_PushEvent(&key);
-  platform::wait_for_input(10);
-  EXPECT_EQ(SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_MOUSEMOTION, SDL_MOUSEWHEEL), 0);
-  EXPECT_EQ(SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_KEYDOWN, SDL_KEYDOWN), 1);
 }
 
 }  // namespace
