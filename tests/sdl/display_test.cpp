@@ -1,10 +1,12 @@
 // The SDL display on SDL's dummy video driver: Alt+Enter from the event queue
 // switches modes at the present, the bars are painted black again after an
-// exposure, and the pointer is read through the picture area.
+// exposure, and the pointer is read through the picture area, in full screen
+// only while the window has the focus.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/common/viewport.h"
 #include "platform/display.h"
@@ -169,6 +171,31 @@ TEST_F(SdlDisplayTest, PointerIsReadThroughThePictureArea) {
     EXPECT_EQ(m.x, c.x) << c.wx << "," << c.wy;
     EXPECT_EQ(m.y, c.y) << c.wx << "," << c.wy;
   }
+}
+
+// In full screen the pointer is read only while the game's window has the
+// focus: without it the pointer keeps its place, wherever the mouse goes.
+TEST_F(SdlDisplayTest, FullScreenPointerIsReadOnlyWithTheFocus) {
+  push_key(SDL_SCANCODE_RETURN, KMOD_LALT);
+  frame();
+  ASSERT_TRUE(platform::display_full_screen());
+  frame();  // lays the picture out in the full-screen window
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  const platform::Rect a = platform::picture_area(width, height);
+  const auto point_at = [&](int x, int y) {
+    SDL_WarpMouseInWindow(window_, a.x + platform::first_shown(x, 640, a.w),
+                          a.y + platform::first_shown(y, 480, a.h));
+    const platform::InputSnapshot m = platform::take_input({});
+    return std::pair<int, int>{m.x, m.y};
+  };
+  push_window_event(window_, SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_EQ(point_at(100, 100), std::pair(100, 100));
+  push_window_event(window_, SDL_WINDOWEVENT_FOCUS_LOST);
+  EXPECT_EQ(point_at(200, 150), std::pair(100, 100));
+  push_window_event(window_, SDL_WINDOWEVENT_FOCUS_GAINED);
+  EXPECT_EQ(point_at(300, 250), std::pair(300, 250));
 }
 
 }  // namespace
