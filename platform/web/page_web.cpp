@@ -133,7 +133,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void skyward_page_hidden() {
 
 // The page's own controls (its pause and end buttons, a tap that resumes)
 // press and let go a key of the game's: 0 for P, 1 for Escape. The press is
-// latched by the next read of the keys and the release seen by the one after,
+// seen by the next look at the input and the release by the one after,
 // as a quick tap of the key on the keyboard is.
 extern "C" EMSCRIPTEN_KEEPALIVE void skyward_page_key(int which) {
   const SDL_Scancode code = which == 1 ? SDL_SCANCODE_ESCAPE : SDL_SCANCODE_P;
