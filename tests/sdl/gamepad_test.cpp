@@ -300,6 +300,17 @@ TEST_F(SdlGamepadTest, StartControlsCountOncePerPress) {
   }
 }
 
+// Y is the record game's control: a tap between two looks counts once, held
+// it counts no more.
+TEST_F(SdlGamepadTest, YTappedOrHeldWatchesOnce) {
+  tap(SDL_CONTROLLER_BUTTON_Y);
+  EXPECT_TRUE(read().watch);
+  EXPECT_FALSE(read().watch);
+  button(SDL_CONTROLLER_BUTTON_Y, true);
+  EXPECT_TRUE(read().watch);
+  EXPECT_FALSE(read().watch);
+}
+
 // Start and Back are keys of the looks: down while held or pressed since the
 // look before, released once.
 TEST_F(SdlGamepadTest, StartAndBackAreReleasedLikeKeys) {

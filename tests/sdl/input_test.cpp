@@ -115,18 +115,19 @@ TEST_F(SdlInputTest, UntestedKeyKeepsItsMemory) {
 struct TranslationCase {
   const char* name;
   std::vector<SDL_Scancode> taps;  // pressed and let go, before the look
-  bool start, left, right;
+  bool start, left, right, watch;
 };
 
 // The game's keys go by their place; a key's repeats are no presses, and
 // Alt+Enter is the display's, no start control.
 TEST_F(SdlInputTest, KeysAreTranslatedByTheirPlace) {
   const TranslationCase cases[] = {
-      {"Space", {SDL_SCANCODE_SPACE}, true, false, false},
-      {"Enter", {SDL_SCANCODE_RETURN}, true, false, false},
-      {"keypad Enter", {SDL_SCANCODE_KP_ENTER}, true, false, false},
-      {"Z and X", {SDL_SCANCODE_Z, SDL_SCANCODE_X}, false, true, true},
-      {"other keys", {SDL_SCANCODE_A, SDL_SCANCODE_LCTRL}, false, false, false},
+      {"Space", {SDL_SCANCODE_SPACE}, true, false, false, false},
+      {"Enter", {SDL_SCANCODE_RETURN}, true, false, false, false},
+      {"keypad Enter", {SDL_SCANCODE_KP_ENTER}, true, false, false, false},
+      {"Z and X", {SDL_SCANCODE_Z, SDL_SCANCODE_X}, false, true, true, false},
+      {"R", {SDL_SCANCODE_R}, false, false, false, true},
+      {"other keys", {SDL_SCANCODE_A, SDL_SCANCODE_LCTRL}, false, false, false, false},
   };
   for (const TranslationCase& c : cases) {
     for (const SDL_Scancode code : c.taps) {
@@ -137,6 +138,7 @@ TEST_F(SdlInputTest, KeysAreTranslatedByTheirPlace) {
     EXPECT_EQ(in.start, c.start) << c.name;
     EXPECT_EQ(in.left, c.left) << c.name;
     EXPECT_EQ(in.right, c.right) << c.name;
+    EXPECT_EQ(in.watch, c.watch) << c.name;
   }
   push_key(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
   look();
