@@ -48,9 +48,9 @@ const ReplayFrame* replayed = nullptr;
 // The mode at the end of the previous frame's step 18.
 GameMode mode_seen = GameMode::TodaysBestPage;
 
-// Step 1: the input since the previous frame, with the close requests of the
-// game window (and of the full-screen window, whose events the present step
-// takes); in windowed mode, a rest of a millisecond where no close came.
+// Step 1: the input since the previous frame, with every close request of
+// the game window (in either screen mode) and quit signal; in windowed mode,
+// a rest of a millisecond where none came.
 void take_input_or_rest() {
   if (replayed != nullptr) {
     input = replayed->input;

@@ -179,9 +179,9 @@ bool note_sdl_failure(const char* call) {
 
 void drop_unused_events() {
   // Text input, joysticks, gestures, clipboard, drag and drop, audio
-  // devices, sensors and render resets: nothing reads them. The fingers stay
-  // for the game's pointer reads (the game's input start forgets those that
-  // came before), and a dropped file's path is held for the game to take.
+  // devices, sensors and render resets: nothing reads them (the input's
+  // event watch has translated what the game reads as it was queued), and a
+  // dropped file's path is held for the game to take.
   hold_dropped_files();
   SDL_FlushEvents(SDL_TEXTEDITING, SDL_TEXTINPUT);
   SDL_FlushEvents(SDL_KEYMAPCHANGED, SDL_KEYMAPCHANGED);
