@@ -154,23 +154,26 @@ class CrossPlatformTest(unittest.TestCase):
 
     def record(self, platform):
         """Records the game on platform; returns the recorder's line (its
-        "score ..." part) and the replay's bytes."""
+        "score ..." part) and the replay's bytes. The programs' lines are
+        their standard output: the standard error may hold the system's own
+        (Wine's, say), which the failure report shows."""
         name = f"{platform.lower()}.skyreplay"
         if platform == "Linux":
             run = subprocess.run([RECORD_GAME, name], cwd=self.replays, capture_output=True,
                                  text=True, timeout=RUN_LIMIT_S)
-            status, output = run.returncode, run.stdout + run.stderr
+            status, output, errors = run.returncode, run.stdout, run.stderr
         elif platform == "Windows":
             run = self.wine.run(self.windows_record, [name], cwd=self.replays)
-            status, output = run.returncode, run.stdout + run.stderr
+            status, output, errors = run.returncode, run.stdout, run.stderr
         else:
             status, output, data = self.page.run("program=record_game")
+            errors = ""
             if status == 0:
                 with open(os.path.join(self.replays, name), "wb") as f:
                     f.write(data)
-        self.note(f"record_game on {platform}", status, output)
+        self.note(f"record_game on {platform}", status, output + errors)
         self.assertEqual(status, 0, f"record_game on {platform} failed:\n{output}")
-        line = output.strip().splitlines()[-1]
+        line = (output.strip().splitlines() or [""])[-1]
         self.assertTrue(line.startswith(f"recorded on {platform}: score "),
                         f"record_game on {platform} said {line!r}")
         with open(os.path.join(self.replays, name), "rb") as f:
@@ -181,16 +184,17 @@ class CrossPlatformTest(unittest.TestCase):
 
     def verify(self, platform, name):
         """--verify of the replay file name on platform: (status, output)."""
+        errors = ""
         if platform == "Linux":
             run = subprocess.run([PROGRAM, "--verify", name], cwd=self.replays,
                                  capture_output=True, text=True, timeout=RUN_LIMIT_S)
-            status, output = run.returncode, run.stdout + run.stderr
+            status, output, errors = run.returncode, run.stdout, run.stderr
         elif platform == "Windows":
             run = self.wine.run(self.windows_exe, ["--verify", name], cwd=self.replays)
-            status, output = run.returncode, run.stdout + run.stderr
+            status, output, errors = run.returncode, run.stdout, run.stderr
         else:
             status, output, _ = self.page.run(f"program=verify_game&replay={name}")
-        self.note(f"--verify {name} on {platform}", status, output)
+        self.note(f"--verify {name} on {platform}", status, output + errors)
         return status, output.strip()
 
     def test_each_platform_replay_verifies_on_all_three(self):

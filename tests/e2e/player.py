@@ -122,11 +122,14 @@ def message_shown(picture, text, y, advance=20):
     return close.sum() * 20 >= mask.sum() * 19
 
 
-def score_shown(picture, at=SCORE_AT):
+def score_shown(picture, at=SCORE_AT, over_rocks=False):
     """The score (or, at TOP_AT, the record) the score line shows in a
     picture of the game window, or None where a digit cannot be read (a rock
     or a fireball passing over it). Each place must match one glyph, its dark pixels as well, almost
-    pixel for pixel."""
+    pixel for pixel. With over_rocks, for a still picture that a rock may lie
+    behind: the line is drawn over the rocks, so only each glyph's lit pixels
+    are compared, and of the digits whose lit pixels all show (a 0's show
+    inside an 8 too) the one with the most is read."""
     pixels, drawn = DIGIT_FONT
     glyph_w = pixels.shape[1] // 10
     left, top = at
@@ -135,11 +138,16 @@ def score_shown(picture, at=SCORE_AT):
         x = left + place * DIGIT_ADVANCE
         shown = picture[top:top + pixels.shape[0], x:x + glyph_w]
         found = None
+        most = -1
         for digit in range(10):
             cell = slice(digit * glyph_w, (digit + 1) * glyph_w)
             lit = drawn[:, cell]
-            same = np.where(lit, np.abs(shown - pixels[:, cell]).max(axis=2) <= 8,
-                            shown.max(axis=2) < 40)
+            close = np.abs(shown - pixels[:, cell]).max(axis=2) <= 8
+            if over_rocks:
+                if close[lit].mean() >= 0.97 and lit.sum() > most:
+                    found, most = digit, lit.sum()
+                continue
+            same = np.where(lit, close, shown.max(axis=2) < 40)
             if same.mean() >= 0.97:
                 found = digit
                 break

@@ -117,7 +117,8 @@ class RecordGameTest(unittest.TestCase):
         self.speed_up(window)
         picture = wait_for(lambda: self.shows(window, end_shown), 240, interval=0,
                            what="REPLAY END")[0]
-        self.assertEqual(player.score_shown(picture), final, "the replay's score")
+        # The end stays as it is: a rock may lie behind the score for good.
+        self.assertEqual(player.score_shown(picture, over_rocks=True), final, "the replay's score")
 
     def play_file(self, record, final):
         os.makedirs(os.path.join(self.x.tmp, "play"))
