@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "game/asset_ids.h"
+#include "game/world_digest.h"
 #include "platform/pictures.h"
 
 namespace sky::testing {
@@ -173,6 +174,9 @@ void TraceRecorder::after_frame(int frame) {
          << " meteors " << live(meteors) << "/" << meteors.size() << " shells " << live(shells)
          << " explosions " << live(explosions);
     note(line.str());
+    // The whole world at each change of mode, field by field, so that a
+    // replay that goes another way is caught at the first value it changed.
+    for (const WorldField& field : world_snapshot()) note("  " + field.name + " " + field.value);
   }
   previous_ = now;
 }

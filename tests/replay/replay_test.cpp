@@ -1,7 +1,9 @@
 // A whole game replayed through the real frame loop on the headless platform:
 // a scripted player starts a game on the attract page and plays it through
-// several stages to GAME OVER and back to the attract pages. The events of
-// the run are compared with a trace kept in this folder.
+// several stages to GAME OVER and back to the attract pages. The run's
+// events, and the whole world (every value play reads, as world_snapshot()
+// names them) at each change of mode, are compared with a trace kept in this
+// folder, line by line.
 //
 // To record a trace anew after an intended change of the game's behaviour:
 //   SKYWARD_RECORD=1 ctest --test-dir <build> -R Replay
@@ -122,14 +124,7 @@ TEST_F(ReplayTest, GameWithTheGamesPicturesFollowsItsTrace) {
     const bool loaded = all_sprites_loaded();
     shut_down();
     headless::reset();
-    if (!loaded) {
-      GTEST_SKIP() << "the game's pictures are not all loaded by load_assets() yet; this replay "
-                      "is recorded once they are (SKYWARD_RECORD=1)";
-    }
-  }
-  if (!recording() && !std::filesystem::exists(trace_path("replay_trace.txt"))) {
-    GTEST_SKIP() << "the pictures are there but no trace has been recorded yet: run with "
-                    "SKYWARD_RECORD=1 and commit tests/replay/replay_trace.txt";
+    ASSERT_TRUE(loaded) << "load_assets() leaves some of the game's pictures out";
   }
   bool finished = false;
   const std::vector<std::string> lines = play_one_game(false, finished);
