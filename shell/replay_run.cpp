@@ -18,18 +18,16 @@ std::string named(const std::filesystem::path& path) {
   return std::string(name.begin(), name.end());
 }
 
-// The world of a run that shows nothing and plays no sound: the pictures
-// are there for the hit tests, drawing is off.
-void prepare_silent_world() {
+}  // namespace
+
+void prepare_replay_world(bool drawing) {
   zero_world();
   initialise_world();
   game.use_audio = 0;
   game.use_music = 0;
-  platform::set_drawing(false);
+  platform::set_drawing(drawing);
   load_assets();
 }
-
-}  // namespace
 
 std::string begin_replay(const Replay& replay) {
   if (std::string fault = load_world(replay.header.start_world); !fault.empty()) {
@@ -69,7 +67,8 @@ int verify_replay(const std::filesystem::path& path, std::ostream& out, std::ost
     err << "skyward: " << named(path) << ": the replay holds no frames\n";
     return 2;
   }
-  prepare_silent_world();
+  // The pictures are there for the hit tests; nothing is shown.
+  prepare_replay_world(false);
   if (std::string fault = begin_replay(replay); !fault.empty()) {
     err << "skyward: " << named(path) << ": " << fault << '\n';
     return 2;

@@ -11,6 +11,11 @@
 
 namespace sky {
 
+// The world of a replay run that plays no sound, before begin_replay():
+// the pictures loaded, drawing on or off (--verify draws nothing; a run that
+// reads the frames' pictures draws them).
+void prepare_replay_world(bool drawing);
+
 // The world the replay starts from, put in place: its start world, random
 // state and clock. "" or why the replay cannot start ("its start world: ...").
 std::string begin_replay(const Replay& replay);
