@@ -1,12 +1,16 @@
-// record_game FILE: plays one fixed game of the scripted player of
+// record_game FILE [SEED]: plays one fixed game of the scripted player of
 // tests/replay through the real frame loop on the headless platform, from
 // the attract page to the end of its GAME OVER, and copies the replay the
 // game kept of it to FILE. It says the platform the replay names and the
 // game's end in --verify's words: "score S, stage T, length M:SS (N frames)".
+// Another seed plays another game of the same player (the flash analyser's
+// figures are taken over several).
 // Built for Linux, Windows and the browser from this one source, so that each
 // platform's replay can be verified on the others (test_cross_platform.py).
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
+#include <string>
 #include <system_error>
 #include <variant>
 
@@ -24,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr unsigned seed = 20240917;
+constexpr unsigned default_seed = 20240917;
 // The stage from which the player tires: a game of over two minutes that
 // reaches stage 5, with firing all the way.
 constexpr int tires_at_stage = 5;
@@ -39,7 +43,7 @@ struct Ending {
 // The game, played in the program folder (the current folder): the game
 // keeps its replay as the last game in its data folder, which is that folder
 // on a desktop and the player's in a page.
-Ending play_game() {
+Ending play_game(unsigned seed) {
   platform::headless::reset();
   sky::start_up();
   platform::random_seed(seed);
@@ -67,9 +71,23 @@ Ending play_game() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: record_game FILE\n";
+  if (argc != 2 && argc != 3) {
+    std::cerr << "usage: record_game FILE [SEED]\n";
     return 2;
+  }
+  unsigned seed = default_seed;
+  if (argc == 3) {
+    const std::string text = argv[2];
+    std::size_t used = 0;
+    try {
+      seed = static_cast<unsigned>(std::stoul(text, &used));
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (used == 0 || used != text.size()) {
+      std::cerr << "record_game: not a seed: " << text << '\n';
+      return 2;
+    }
   }
   const fs::path target = fs::absolute(fs::path(argv[1]));
   const fs::path folder = target.parent_path() / (target.filename().string() + ".play");
@@ -80,7 +98,7 @@ int main(int argc, char** argv) {
     std::cerr << "record_game: " << folder.string() << ": " << fault.message() << '\n';
     return 2;
   }
-  const Ending end = play_game();
+  const Ending end = play_game(seed);
   if (!end.over) {
     std::cerr << "record_game: the game did not end in " << frame_limit << " frames\n";
     return 1;
