@@ -16,6 +16,7 @@
 #include "shell/music_binding.h"
 #include "shell/program.h"
 #include "shell/save/data_folder.h"
+#include "shell/save/options.h"
 #include "shell/save/settings.h"
 
 namespace sky {
@@ -63,6 +64,7 @@ bool start_up(bool with_launcher) {
   platform::random_seed(platform::ticks_ms());
   choose_data_folder();
   read_settings();
+  read_options();
   // A quit signal while the launcher is up ends the program there: no game
   // window, and the settings file stays as it was.
   if (with_launcher && run_launcher() == LauncherResult::Quit) return quit_exit();

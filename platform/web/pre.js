@@ -47,8 +47,8 @@ Module.skywardSavedElsewhere = 0;
 Module.skywardStorage = (function() {
   var folder = Module.skywardDataFolder;
   var storeName = 'FILE_DATA';
-  var names = ['Skyward.dat', 'screen.bmp', 'record.skyreplay', 'best-1.skyreplay',
-               'best-2.skyreplay', 'best-3.skyreplay', 'last.skyreplay'];
+  var names = ['Skyward.dat', 'Options.txt', 'screen.bmp', 'record.skyreplay',
+               'best-1.skyreplay', 'best-2.skyreplay', 'best-3.skyreplay', 'last.skyreplay'];
   var settings = folder + '/Skyward.dat';
   var recordGame = folder + '/record.skyreplay';
   var channel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('skyward') : null;

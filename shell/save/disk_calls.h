@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,13 +29,16 @@ DiskCalls real_disk_calls();
 const DiskCalls& disk_calls();
 void set_disk_calls(const DiskCalls& calls);
 
-// The whole of a plain file; nullopt when it does not exist, is not a plain
-// file or cannot be read.
-std::optional<std::string> read_whole_file(const std::string& path);
-// The whole of an open file from its start, wherever its offset is; nullopt
-// with errno set when it cannot be read (EBADF: it was opened for writing
-// only).
-std::optional<std::string> read_from_start(int fd);
+inline constexpr std::size_t any_size = std::numeric_limits<std::size_t>::max();
+
+// The whole of a plain file, or its first at_most bytes (a reader that must
+// know whether there is more asks for one byte beyond what it takes); nullopt
+// when it does not exist, is not a plain file or cannot be read.
+std::optional<std::string> read_whole_file(const std::string& path, std::size_t at_most = any_size);
+// The whole of an open file from its start, wherever its offset is, or its
+// first at_most bytes; nullopt with errno set when it cannot be read (EBADF:
+// it was opened for writing only).
+std::optional<std::string> read_from_start(int fd, std::size_t at_most = any_size);
 
 // Writes all of data through disk_calls().write; false with errno set when a
 // write fails.

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
@@ -27,26 +28,28 @@ DiskCalls real_disk_calls() {
 
 // O_NONBLOCK: a pipe or a device in the file's place is not waited on; only
 // a plain file is read.
-std::optional<std::string> read_whole_file(const std::string& path) {
+std::optional<std::string> read_whole_file(const std::string& path, std::size_t at_most) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return std::nullopt;
   struct stat info {};
   std::optional<std::string> text;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) text = read_from_start(fd);
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) text = read_from_start(fd, at_most);
   ::close(fd);
   return text;
 }
 
-std::optional<std::string> read_from_start(int fd) {
+std::optional<std::string> read_from_start(int fd, std::size_t at_most) {
   std::string text;
   std::array<char, 4096> chunk{};
-  for (;;) {
-    const ssize_t got = ::pread(fd, chunk.data(), chunk.size(), static_cast<off_t>(text.size()));
+  while (text.size() < at_most) {
+    const std::size_t wanted = std::min(chunk.size(), at_most - text.size());
+    const ssize_t got = ::pread(fd, chunk.data(), wanted, static_cast<off_t>(text.size()));
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::nullopt;
     if (got == 0) return text;
     text.append(chunk.data(), static_cast<std::size_t>(got));
   }
+  return text;
 }
 
 std::string folder_of(const std::string& path) {

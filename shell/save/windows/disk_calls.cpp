@@ -65,7 +65,7 @@ DiskCalls real_disk_calls() {
 // game then starts with the defaults rather than keep the player waiting at
 // a blank screen, and its save at the end, which waits for the file again,
 // still keeps the record the file holds.
-std::optional<std::string> read_whole_file(const std::string& path) {
+std::optional<std::string> read_whole_file(const std::string& path, std::size_t at_most) {
   const DWORD seen = GetFileAttributesW(wide(path).c_str());
   if (seen == INVALID_FILE_ATTRIBUTES || (seen & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return std::nullopt;
@@ -77,21 +77,26 @@ std::optional<std::string> read_whole_file(const std::string& path) {
   }
   struct _stat64 info {};
   std::optional<std::string> text;
-  if (_fstat64(fd, &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFREG) text = read_from_start(fd);
+  if (_fstat64(fd, &info) == 0 && (info.st_mode & _S_IFMT) == _S_IFREG)
+    text = read_from_start(fd, at_most);
   _close(fd);
   return text;
 }
 
-std::optional<std::string> read_from_start(int fd) {
+std::optional<std::string> read_from_start(int fd, std::size_t at_most) {
   if (_lseeki64(fd, 0, SEEK_SET) != 0) return std::nullopt;
   std::string text;
   std::array<char, 4096> chunk{};
-  for (;;) {
-    const int got = _read(fd, chunk.data(), static_cast<unsigned>(chunk.size()));
+  while (text.size() < at_most) {
+    // (windows.h's min macro stands in the way of std::min.)
+    const std::size_t left = at_most - text.size();
+    const std::size_t wanted = left < chunk.size() ? left : chunk.size();
+    const int got = _read(fd, chunk.data(), static_cast<unsigned>(wanted));
     if (got < 0) return std::nullopt;
     if (got == 0) return text;
     text.append(chunk.data(), static_cast<std::size_t>(got));
   }
+  return text;
 }
 
 std::string folder_of(const std::string& path) {
