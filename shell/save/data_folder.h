@@ -1,4 +1,5 @@
-// The folder of the files the game writes, "Skyward.dat" and "screen.bmp".
+// The folder of the files the game writes: "Skyward.dat", "Options.txt",
+// "screen.bmp" and the replays.
 // It is the program folder wherever the player may save there and no one but
 // the player and root may change the names in it; otherwise, and for the
 // system-wide install, whose folder is the package manager's, for root too,
