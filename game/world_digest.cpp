@@ -233,23 +233,36 @@ class Serialiser {
   Sink& sink_;
 };
 
-class Fnv1a {
+// Every value as its fixed little-endian bytes (floats by their bits), each
+// handed to out.byte(): the digest and the start world's bytes are the same
+// serialisation.
+template <class Out>
+class LittleEndian {
  public:
   static constexpr bool loads = false;
   void value(const Name&, std::int32_t v) { bytes(static_cast<std::uint32_t>(v), 4); }
   void value(const Name&, float v) { bytes(float_bits(v), 4); }
   void value(const Name&, bool v) { bytes(v ? 1U : 0U, 1); }
   void value(const Name&, std::uint64_t v) { bytes(v, 8); }
-  std::uint64_t digest() const { return hash_; }
+  Out out;
 
  private:
   void bytes(std::uint64_t v, int count) {
-    for (int i = 0; i < count; ++i) {
-      hash_ ^= (v >> (8 * i)) & 0xFFU;
-      hash_ *= 0x100000001B3ULL;
-    }
+    for (int i = 0; i < count; ++i) out.byte(static_cast<std::uint8_t>(v >> (8 * i)));
   }
-  std::uint64_t hash_ = 0xCBF29CE484222325ULL;
+};
+
+struct Fnv1a {
+  void byte(std::uint8_t b) {
+    hash ^= b;
+    hash *= 0x100000001B3ULL;
+  }
+  std::uint64_t hash = 0xCBF29CE484222325ULL;
+};
+
+struct ByteList {
+  void byte(std::uint8_t b) { bytes.push_back(b); }
+  std::vector<std::uint8_t> bytes;
 };
 
 class Fields {
@@ -277,23 +290,6 @@ class Fields {
     fields_.push_back({std::move(text), std::move(value)});
   }
   std::vector<WorldField> fields_;
-};
-
-// The serialisation as bytes, for a recorded game's start.
-class ByteWriter {
- public:
-  static constexpr bool loads = false;
-  void value(const Name&, std::int32_t v) { bytes(static_cast<std::uint32_t>(v), 4); }
-  void value(const Name&, float v) { bytes(float_bits(v), 4); }
-  void value(const Name&, bool v) { bytes(v ? 1U : 0U, 1); }
-  void value(const Name&, std::uint64_t v) { bytes(v, 8); }
-  std::vector<std::uint8_t> take() { return std::move(bytes_); }
-
- private:
-  void bytes(std::uint64_t v, int count) {
-    for (int i = 0; i < count; ++i) bytes_.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-  }
-  std::vector<std::uint8_t> bytes_;
 };
 
 // Puts the values back from bytes that may be anything. A value it cannot
@@ -363,9 +359,9 @@ class ByteReader {
 }  // namespace
 
 std::vector<std::uint8_t> world_bytes() {
-  ByteWriter writer;
-  Serialiser<ByteWriter>{writer}.all();
-  return writer.take();
+  LittleEndian<ByteList> writer;
+  Serialiser<LittleEndian<ByteList>>{writer}.all();
+  return std::move(writer.out.bytes);
 }
 
 std::string load_world(std::span<const std::uint8_t> bytes) {
@@ -382,9 +378,9 @@ std::string load_world(std::span<const std::uint8_t> bytes) {
 }
 
 std::uint64_t world_digest() {
-  Fnv1a hash;
-  Serialiser<Fnv1a>{hash}.all();
-  return hash.digest();
+  LittleEndian<Fnv1a> hash;
+  Serialiser<LittleEndian<Fnv1a>>{hash}.all();
+  return hash.out.hash;
 }
 
 std::vector<WorldField> world_snapshot() {

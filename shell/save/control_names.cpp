@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "shell/save/settings_text.h"
+
 namespace sky {
 namespace {
 
@@ -24,18 +26,6 @@ constexpr std::array<std::string_view, action_count> actions{
     "FireLeft", "FireRight", "Start", "Pause", "Quit", "Screenshot", "Watch", "Up", "Down", "Left",
     "Right"};
 // clang-format on
-
-char fold(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
 
 }  // namespace
 

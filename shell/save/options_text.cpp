@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/save/control_names.h"
+#include "shell/save/settings_text.h"
 
 namespace sky {
 namespace {
@@ -38,11 +39,6 @@ std::string_view trim(std::string_view s) {
   const std::size_t first = s.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
   return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-  const std::array<std::string_view, 1> one{b};
-  return known_name(one, a).has_value();
 }
 
 // "line N: "TEXT": " for a fault of that line, long lines cut short.

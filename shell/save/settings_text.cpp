@@ -22,14 +22,6 @@ char fold(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool same_name(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
-
 bool is_group_line(std::string_view line) {
   return !line.empty() && line.front() == '[';
 }
@@ -53,6 +45,14 @@ std::optional<std::string_view> value_for(std::string_view line, std::string_vie
 }
 
 }  // namespace
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (fold(a[i]) != fold(b[i])) return false;
+  }
+  return true;
+}
 
 std::optional<std::size_t> find_group(std::string_view text, std::string_view name) {
   for (std::size_t pos = 0; pos < text.size();) {

@@ -10,6 +10,10 @@
 
 namespace sky {
 
+// True when a and b are the same name, ASCII letters compared case-blind,
+// as the names of groups, keys and values are in the game's text files.
+bool same_name(std::string_view a, std::string_view b);
+
 // Where the keys of the first group line "[name]" start (the line after it),
 // or nullopt when no group line matches. A group line has "[" in its very
 // first column; its name runs to the first "]" or to the end of the line

@@ -10,7 +10,6 @@ import base64
 import glob
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile

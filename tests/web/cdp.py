@@ -253,3 +253,24 @@ def server(folder):
     line = process.stdout.readline()
     url = line.split(" at ")[1].split(" ")[0]
     return process, url
+
+
+def stop_server(process):
+    """Ends a server of server() and closes its pipe."""
+    process.terminate()
+    process.wait()
+    process.stdout.close()
+
+
+def report_page(browser, name, failures):
+    """Keeps the page's screenshot as failures/NAME-TIME.png and prints the
+    browser's console, for a test's failure report."""
+    os.makedirs(failures, exist_ok=True)
+    shot = os.path.join(failures, f"{name}-{time.strftime('%Y%m%d-%H%M%S')}.png")
+    try:
+        browser.screenshot(shot)
+        print(f"--- screenshot kept: {shot}")
+    except Exception as e:  # noqa: BLE001 - the report goes on
+        print(f"--- no screenshot: {e}")
+    print("--- the browser's console:")
+    print("\n".join(browser.console) or "(nothing)")

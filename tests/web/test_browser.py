@@ -278,21 +278,11 @@ class BrowserTest(unittest.TestCase):
 
     def tearDown(self):
         self.browser.close()
-        self.server.terminate()
-        self.server.wait()
-        self.server.stdout.close()
+        cdp.stop_server(self.server)
 
     def report(self):
         """Keeps the page's screenshot and prints its console."""
-        os.makedirs(FAILURES, exist_ok=True)
-        shot = os.path.join(FAILURES, f"test_browser-{time.strftime('%Y%m%d-%H%M%S')}.png")
-        try:
-            self.browser.screenshot(shot)
-            print(f"--- screenshot kept: {shot}")
-        except Exception as e:  # noqa: BLE001 - the report goes on
-            print(f"--- no screenshot: {e}")
-        print("--- the browser's console:")
-        print("\n".join(self.browser.console) or "(nothing)")
+        cdp.report_page(self.browser, "test_browser", FAILURES)
 
     def play_until_scored(self):
         """Starts a game and fires at the rocks until a rock is hit."""

@@ -7,7 +7,6 @@ page's screenshot and console are kept in build/e2e-failures/."""
 import os
 import shutil
 import tempfile
-import time
 import unittest
 
 import cdp
@@ -65,21 +64,11 @@ class ReplayPageTest(unittest.TestCase):
     def tearDown(self):
         shutil.rmtree(self.downloads, ignore_errors=True)
         self.browser.close()
-        self.server.terminate()
-        self.server.wait()
-        self.server.stdout.close()
+        cdp.stop_server(self.server)
 
     def report(self):
         """Keeps the page's screenshot and prints its console."""
-        os.makedirs(FAILURES, exist_ok=True)
-        shot = os.path.join(FAILURES, f"test_replay_page-{time.strftime('%Y%m%d-%H%M%S')}.png")
-        try:
-            self.browser.screenshot(shot)
-            print(f"--- screenshot kept: {shot}")
-        except Exception as e:  # noqa: BLE001 - the report goes on
-            print(f"--- no screenshot: {e}")
-        print("--- the browser's console:")
-        print("\n".join(self.browser.console) or "(nothing)")
+        cdp.report_page(self.browser, "test_replay_page", FAILURES)
 
     def shown(self, element, tab=None):
         """The page's element of that id shows (a fixed one too)."""

@@ -29,9 +29,7 @@ class TwoTabsTest(unittest.TestCase):
             if name != "a":
                 tab.close()
         self.browser.close()
-        self.server.terminate()
-        self.server.wait()
-        self.server.stdout.close()
+        cdp.stop_server(self.server)
 
     def report(self):
         """Keeps each tab's screenshot and prints its console."""
