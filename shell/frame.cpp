@@ -47,6 +47,9 @@ FireControls fire;
 const ReplayFrame* replayed = nullptr;
 // The mode at the end of the previous frame's step 18.
 GameMode mode_seen = GameMode::TodaysBestPage;
+// The attract page (by its deadline) for which the record game was looked up.
+bool offer_looked_up = false;
+platform::Deadline offer_looked_up_at = 0;
 
 // Step 1: the input since the previous frame, with every close request of
 // the game window (in either screen mode) and quit signal; in windowed mode,
@@ -133,13 +136,19 @@ void learn_record_saved_elsewhere() {
 // Before step 6: on an attract page, a replay file dropped on the window or
 // the page plays (one dropped during a game waits for the pages); R, a
 // controller's Y, or a tap or click on the line that offers it plays the
-// record game, when the data folder holds one (looked up each frame of the
-// pages: a look at a folder entry, and the file may come or go meanwhile).
-// The frame then goes on from a fresh start-up's first page, with no input.
+// record game, when the data folder holds one. The folder is looked at as
+// each page begins (each sets its own deadline, as start-up does), not
+// every frame: another copy of the game may keep a record game meanwhile,
+// and a press looks again before it plays. The frame then goes on from a
+// fresh start-up's first page, with no input.
 void watch_replay_check() {
   if (replayed != nullptr || !on_attract_page(game.mode)) return;
   const std::string dropped = platform::take_dropped_file();
-  offer_record_game(record_game_kept());
+  if (!offer_looked_up || game.deadline != offer_looked_up_at) {
+    offer_record_game(record_game_kept());
+    offer_looked_up = true;
+    offer_looked_up_at = game.deadline;
+  }
   const bool tapped =
       (input.touch_left || input.touch_right) &&
       on_record_game_offer(input.x + cross_hair_centre, input.y + cross_hair_centre);

@@ -13,11 +13,6 @@ namespace {
 
 constexpr std::size_t frames_per_second = 76;
 
-std::string named(const std::filesystem::path& path) {
-  const std::u8string name = path.u8string();
-  return std::string(name.begin(), name.end());
-}
-
 }  // namespace
 
 void prepare_replay_world(bool drawing) {
@@ -59,18 +54,18 @@ bool replay_frame_matches(const Replay& replay, std::size_t index) {
 int verify_replay(const std::filesystem::path& path, std::ostream& out, std::ostream& err) {
   const ReplayResult read = load_replay_file(path);
   if (const auto* fault = std::get_if<ReplayError>(&read)) {
-    err << "skyward: " << named(path) << ": " << fault->text << '\n';
+    err << "skyward: " << path_text(path) << ": " << fault->text << '\n';
     return 2;
   }
   const Replay& replay = std::get<Replay>(read);
   if (replay.frames.empty()) {
-    err << "skyward: " << named(path) << ": the replay holds no frames\n";
+    err << "skyward: " << path_text(path) << ": the replay holds no frames\n";
     return 2;
   }
   // The pictures are there for the hit tests; nothing is shown.
   prepare_replay_world(false);
   if (std::string fault = begin_replay(replay); !fault.empty()) {
-    err << "skyward: " << named(path) << ": " << fault << '\n';
+    err << "skyward: " << path_text(path) << ": " << fault << '\n';
     return 2;
   }
   for (std::size_t i = 0; i < replay.frames.size(); ++i) {

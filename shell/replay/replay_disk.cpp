@@ -15,12 +15,6 @@ std::string reason_of(int error) {
   return error != 0 ? std::generic_category().message(error) : "the system gives no reason";
 }
 
-std::string named(const std::filesystem::path& path) {
-  // (u8string: the name as the player sees it on every system.)
-  const std::u8string name = path.u8string();
-  return std::string(name.begin(), name.end());
-}
-
 bool write_whole(const std::filesystem::path& path, std::span<const std::uint8_t> bytes,
                  std::string& reason) {
   errno = 0;
@@ -31,11 +25,16 @@ bool write_whole(const std::filesystem::path& path, std::span<const std::uint8_t
     out.close();
   }
   if (out) return true;
-  reason = "cannot write " + named(path) + ": " + reason_of(errno);
+  reason = "cannot write " + path_text(path) + ": " + reason_of(errno);
   return false;
 }
 
 }  // namespace
+
+std::string path_text(const std::filesystem::path& path) {
+  const std::u8string name = path.u8string();
+  return std::string(name.begin(), name.end());
+}
 
 std::string save_replay_file(const std::filesystem::path& path, const Replay& replay) {
   if (std::string fault = replay_fault(replay); !fault.empty()) {
@@ -52,7 +51,7 @@ std::string save_replay_file(const std::filesystem::path& path, const Replay& re
   if (!error) return {};
   std::error_code ignored;
   std::filesystem::remove(temp, ignored);
-  return named(temp) + " cannot take its place: " + error.message();
+  return path_text(temp) + " cannot take its place: " + error.message();
 }
 
 ReplayResult load_replay_file(const std::filesystem::path& path, std::string_view this_version) {

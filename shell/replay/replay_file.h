@@ -90,6 +90,9 @@ std::vector<std::uint8_t> encode_replay(const Replay& replay);
 ReplayResult decode_replay(std::span<const std::uint8_t> bytes,
                            std::string_view this_version = game_version());
 
+// A path as the player sees its name on every system (UTF-8), for a line.
+std::string path_text(const std::filesystem::path& path);
+
 // Writes the file through NAME.tmp, which then takes its name; "" when it
 // is in place, else the reason in one line.
 std::string save_replay_file(const std::filesystem::path& path, const Replay& replay);
